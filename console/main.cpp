@@ -1,0 +1,3 @@
+#include "console/commands.hpp"
+
+int main() { vanto::RODUZADO(); }

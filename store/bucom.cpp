@@ -1,0 +1,8 @@
+#include "store/bucom.hpp"
+
+namespace vanto {
+
+Bucom BUCOM{};
+std::int32_t ITRACE = 0;
+
+}  // namespace vanto

@@ -1,0 +1,22 @@
+// The console: command lines from standard input, report lines to standard
+// output.  Every line written ends with a line feed; the output is flushed
+// before each read, so that a prompt is on the screen when input is awaited.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vanto {
+
+// One line to standard output.  A failed write ends the run with the I/O report.
+void put_line(std::string_view text);
+
+// The next line of standard input, without its line feed, of which only the
+// first `keep` characters are kept; false at end of input.  A last line without
+// a line feed still counts as a line.
+bool get_line(std::string& line, std::size_t keep);
+
+void flush_console();          // I/O report when it fails
+void flush_console_quietly();  // for the ends of a run: a failure changes nothing there
+
+}  // namespace vanto
