@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "store/record_key.hpp"
 #include "store/words.hpp"
 
 namespace vanto {
@@ -25,16 +26,6 @@ struct FieldValue {
     double number = 0;
     std::array<char, 8> text{};
 };
-
-// A record name: 8 characters in two words.
-struct Name {
-    std::int32_t first;
-    std::int32_t second;
-    bool operator==(const Name&) const = default;
-};
-
-// The no-name value: four NUL characters, then four blanks.
-inline constexpr Name NO_NAME{0, 0x20202020};
 
 // The word of a column that holds character c: c, then three blanks.
 inline std::int32_t column_word(char c) {

@@ -1,0 +1,47 @@
+#include "console/record_buffer.hpp"
+
+#include <array>
+#include <vector>
+
+#include "store/bucom.hpp"
+#include "store/record_file.hpp"
+#include "store/run_end.hpp"
+#include "store/word_runs.hpp"
+
+namespace vanto {
+namespace {
+
+std::vector<std::int32_t>& storage() {
+    static std::vector<std::int32_t> words(RECBUF_WORDS);
+    return words;
+}
+
+}  // namespace
+
+WordSpan recbuf() { return storage(); }
+
+WordSpan recbuf_with_room(std::int64_t words) {
+    if (words > static_cast<std::int64_t>(storage().size())) storage().resize(static_cast<std::size_t>(words));
+    return storage();
+}
+
+void read_first_segment(std::int32_t IAD, std::int32_t& L, std::int32_t& WORD2) {
+    std::array<std::int32_t, SEGMENT_WORDS> segment;
+    recfile::read(BUCOM.BUNIT, IAD, segment);
+    L = segment[0];
+    WORD2 = segment[1];
+    WordSpan a = recbuf();
+    for (std::int32_t k = 1; k <= BUCOM.LRECL - 2; ++k) a(k) = segment[static_cast<std::size_t>(k + 1)];
+}
+
+void read_plain_rest(std::int32_t IAD, std::int32_t L) {
+    const std::int32_t lrecl = BUCOM.LRECL;
+    if (L < lrecl - 1) return;
+    const std::int64_t last = std::int64_t{IAD} + plain_segments(L, lrecl) - 1;
+    const std::int64_t held = recfile::record_count(BUCOM.BUNIT);
+    if (last > held) io_error(recfile::file_name(BUCOM.BUNIT), held + 1, "RECORD LIES BEYOND THE END OF THE FILE");
+    WordSpan a = recbuf_with_room(std::int64_t{L} + lrecl);
+    BUREAD(IAD + 1, L - lrecl + 2, a.from(lrecl - 1));
+}
+
+}  // namespace vanto
