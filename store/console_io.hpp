@@ -3,6 +3,7 @@
 // before each read, so that a prompt is on the screen when input is awaited.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,11 @@ bool get_line(std::string& line, std::size_t keep);
 
 void flush_console();          // I/O report when it fails
 void flush_console_quietly();  // for the ends of a run: a failure changes nothing there
+
+// Test seam: a console in memory.  Reads come from `input`, and lines written
+// are kept until taken, instead of the standard streams.
+void use_memory_console(std::string input);
+std::string take_console_output();
+void use_standard_console();
 
 }  // namespace vanto
