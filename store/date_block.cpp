@@ -12,7 +12,8 @@ namespace {
 LocalClock system_clock() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
-    // An unreadable clock leaves the epoch's date: TMNOW never fails.
+    // An unreadable clock gives day 0, which packs as time 0, the value ITNOW
+    // has before any clock reading: TMNOW never fails.
     if (now != static_cast<std::time_t>(-1)) {
         if (const std::tm* t = std::localtime(&now)) local = *t;
     }
