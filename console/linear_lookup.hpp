@@ -9,7 +9,9 @@
 
 namespace vanto {
 
-// I = the index (1, 5, 9, ...) of the first entry with the key, 0 when none.
+// I = the index (1, 5, 9, ...) of the first entry with the key, 0 when none
+// (always 0 when fewer than 5 words are in use).  Reads BUDIR and
+// DIRECTORY-USED only.
 void FINDC(const Name& NM, std::int32_t IBR, std::int32_t& I);
 
 }  // namespace vanto
