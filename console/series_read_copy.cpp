@@ -1,174 +1,28 @@
 #include "console/series_read_copy.hpp"
 
-#include <algorithm>
-#include <array>
-
 #include "console/linear_lookup.hpp"
 #include "store/bucom.hpp"
-#include "store/date_block.hpp"
-#include "store/line_format.hpp"
-#include "store/record_file.hpp"
-#include "store/run_end.hpp"
-#include "store/word_runs.hpp"
 
 namespace vanto {
-namespace {
-
-constexpr std::int32_t BUGET2_MARK = 5000;  // word 4 of the arrays that BUGET2 builds
-
-struct Request {
-    const Name& NM;
-    std::int32_t IBR, IT1, IT2;
-    const Name& VNM;
-    std::int32_t ICODE, ITAG;
-};
-
-[[noreturn]] void not_a_series(const Request& r, std::int32_t word2) {
-    print(" BULK-FILE RECORD IS NOT A TIME-SERIES, AS REQUESTED");
-    print(" BY BUGET2 COMMAND. BULK              VANTO");
-    print(X(18), A8(r.NM.first, r.NM.second), I(10, r.IBR), X(1), A8(r.VNM.first, r.VNM.second), I(4, r.ICODE),
-          I(4, r.ITAG));
-    print(" 2ND WORD OF BULK RECORD IS", I(11, word2));
-    error_stop(10);
-}
-
-[[noreturn]] void chain_does_not_end(const Request& r, std::int64_t segments) {
-    print(" ***ERROR BULK-FILE ON FT18F001 TIME-SERIES CHAIN DOES NOT END;");
-    print(" BULK ", A8(r.NM.first, r.NM.second), I(11, r.IBR), " LINKS MORE THAN", I(11, segments), " SEGMENTS.");
-    error_stop(10);
-}
-
-WordSpan with_room(RecordRoom room, std::int64_t n) {
-    WordSpan a = room(n);
-    if (a.size() < n) {
-        print(" ***ERROR BULK-FILE RECORD DOES NOT FIT THE ARRAY OF BUGET2;");
-        print(" WORDS NEEDED=", I(11, n), ", ARRAY HOLDS=", I(11, a.size()));
-        error_stop(10);
-    }
-    return a;
-}
-
-// The segments of one chain, read into SEGBUF.  A sound chain visits each
-// segment once, so a walk that reads more segments than the file holds loops.
-class ChainWalk {
-public:
-    explicit ChainWalk(const Request& r) : r_(r), limit_(recfile::record_count(BUCOM.BUNIT)) {}
-
-    ConstWords read(std::int32_t segment) {
-        if (++reads_ > limit_) chain_does_not_end(r_, limit_);
-        recfile::read(BUCOM.BUNIT, segment, BUCOM.segbuf());
-        return BUCOM.segbuf();
-    }
-
-private:
-    const Request& r_;
-    std::int64_t limit_;
-    std::int64_t reads_ = 0;
-};
-
-// Whole pairs of a series segment that LAST-WORD claims and the segment holds;
-// pair j has its TIME at word 2j + 1 and its VALUE after it.
-std::int32_t pairs_of(ConstWords seg) {
-    const std::int32_t n = std::min(seg(1), BUCOM.LRECL);
-    return n < 4 ? 0 : (n - 2) / 2;
-}
-std::int32_t time_of(ConstWords seg, std::int32_t j) { return seg(2 * j + 1); }
-
-// The first pair whose time reaches IT1, or the one before it when that is not
-// the first pair and its time is not IT1 itself; the last pair when no time
-// reaches IT1.
-std::int32_t start_pair(ConstWords seg, std::int32_t p, std::int32_t it1) {
-    std::int32_t j = 1;
-    while (j <= p && time_of(seg, j) < it1) ++j;
-    if (j > 1 && (j > p || time_of(seg, j) != it1)) --j;
-    return j;
-}
-
-void read_window(const Request& r, std::int32_t IAD, RecordRoom room) {
-    const std::int32_t S = point_stride(r.ICODE);
-    WordSpan A = with_room(room, TS_HEADER_WORDS);
-    A(1) = TS_HEADER_WORDS;
-    A(2) = 0;
-    A(3) = TMCOM.ITNOW;
-    A(4) = BUGET2_MARK;
-    A(5) = r.VNM.first;
-    A(6) = r.VNM.second;
-    A(7) = series_type(r.ICODE);
-
-    // The start segment: the first whose last time reaches IT1.
-    ChainWalk walk(r);
-    ConstWords seg = walk.read(IAD);
-    std::int32_t p;
-    for (;;) {
-        if (seg(2) < 0) not_a_series(r, seg(2));
-        p = pairs_of(seg);
-        if (p >= 1 && time_of(seg, p) >= r.IT1) break;
-        if (seg(2) == 0) return;
-        seg = walk.read(seg(2));
-    }
-    if (r.IT2 < time_of(seg, 1)) return;
-
-    // The points, segment by segment, up to the first at or after IT2.  Links
-    // are followed from here on without a test of word 2.
-    std::int32_t first = start_pair(seg, p, r.IT1);
-    for (;;) {
-        if (p >= 1) {
-            std::int32_t last = first;
-            while (last < p && time_of(seg, last) < r.IT2) ++last;
-            std::int64_t a1 = A(1);
-            A = with_room(room, a1 + std::int64_t{S} * (last - first + 1));
-            for (std::int32_t j = first; j <= last; ++j) {
-                A(a1 + 1) = time_of(seg, j);
-                A(a1 + 2) = seg(2 * j + 2);
-                if (S == 3) A(a1 + 3) = r.ITAG;
-                a1 += S;
-            }
-            A(1) = static_cast<std::int32_t>(a1);
-        }
-        if (r.IT2 <= A(A(1) - S + 1)) return;
-        if (seg(2) == 0) return;
-        seg = walk.read(seg(2));
-        p = pairs_of(seg);
-        first = start_pair(seg, p, r.IT1);
-    }
-}
-
-void read_plain(std::int32_t IAD, RecordRoom room) {
-    const std::int32_t lrecl = BUCOM.LRECL;
-    std::array<std::int32_t, SEGMENT_WORDS> segment;
-    recfile::read(BUCOM.BUNIT, IAD, segment);
-    const std::int32_t L = segment[0];
-    if (L >= lrecl - 1) {
-        const std::int64_t last = std::int64_t{IAD} + plain_segments(L, lrecl) - 1;
-        const std::int64_t held = recfile::record_count(BUCOM.BUNIT);
-        if (last > held)
-            io_error(recfile::file_name(BUCOM.BUNIT), held + 1, "RECORD LIES BEYOND THE END OF THE FILE");
-    }
-    WordSpan A = with_room(room, std::max(L, lrecl - 2));
-    for (std::int32_t k = 1; k <= lrecl - 2; ++k) A(k) = segment[static_cast<std::size_t>(k + 1)];
-    if (L >= lrecl - 1) BUREAD(IAD + 1, L - lrecl + 2, A.from(lrecl - 1));
-}
-
-}  // namespace
 
 void BUGET2(const Name& NM, std::int32_t IBR, std::int32_t IT1, std::int32_t IT2, const Name& VNM,
-            std::int32_t ICODE, std::int32_t ITAG, RecordRoom room) {
+            std::int32_t ICODE, std::int32_t ITAG, ArrayRoom::Grow room) {
     std::int32_t k = 0;
     FINDC(NM, IBR, k);
     if (k <= 0) {
-        with_room(room, 1)(1) = 0;
+        array_with_room(BUGET2_READER, ArrayRoom(room), 1)(1) = 0;
         return;
     }
     const std::int32_t IAD = BUCOM.budir()(k + 3);
     if (is_series_for_readers(ICODE))
-        read_window(Request{NM, IBR, IT1, IT2, VNM, ICODE, ITAG}, IAD, room);
+        read_series_window(BUGET2_READER, WindowRequest{NM, IBR, IT1, IT2, VNM, ICODE, ITAG}, IAD, ArrayRoom(room));
     else
-        read_plain(IAD, room);
+        read_plain_record(BUGET2_READER, IAD, ArrayRoom(room));
 }
 
 void read_series_at(std::int32_t IAD, const Name& NM, std::int32_t IBR, std::int32_t IT1, std::int32_t IT2,
-                    const Name& VNM, std::int32_t ICODE, std::int32_t ITAG, RecordRoom room) {
-    read_window(Request{NM, IBR, IT1, IT2, VNM, ICODE, ITAG}, IAD, room);
+                    const Name& VNM, std::int32_t ICODE, std::int32_t ITAG, ArrayRoom::Grow room) {
+    read_series_window(BUGET2_READER, WindowRequest{NM, IBR, IT1, IT2, VNM, ICODE, ITAG}, IAD, ArrayRoom(room));
 }
 
 }  // namespace vanto
