@@ -8,10 +8,13 @@
 // file that cannot be written is opened for reading only, and its first write
 // fails).  Every write writes a whole record: the words given, then zero bytes
 // to the end of the record; a write past the end of the file extends it.  A
-// read of fewer words than a record holds takes its first words.  A transfer of
-// a record number of 0 or less, a read of a record that the file does not hold
-// whole, and any failure of the system below end the run with the I/O error
-// report; nothing here returns an error.
+// read of fewer words than a record holds takes its first words.  Consecutive
+// writes are gathered into one transfer and a read brings the records after it
+// along, so the file itself is up to date only after flush_all, close_all or
+// the end of the run; reads through this layer always see every write.  A
+// transfer of a record number of 0 or less, a read of a record that the file
+// does not hold whole, and any failure of the system below end the run with the
+// I/O error report; nothing here returns an error.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,9 @@ std::int64_t record_count(std::int32_t unit);
 
 // The file's name for messages.
 std::string file_name(std::int32_t unit);
+
+// Writes out what is buffered; the units stay connected.
+void flush_all();
 
 // Writes out what is buffered and disconnects every unit.  The quiet form is
 // for the ends of a run, where a failure can no longer be reported.

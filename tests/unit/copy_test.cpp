@@ -38,6 +38,7 @@ protected:
     // Words 1 .. n of record r of NEWBULK (0 past its end).
     static WordVec copy_record(std::int64_t r, std::int32_t n = SEGMENT_WORDS) {
         std::vector<unsigned char> b(static_cast<std::size_t>(4 * n), 0);
+        recfile::flush_all();
         std::ifstream in("NEWBULK", std::ios::binary);
         in.seekg((r - 1) * RECORD_BYTES);
         in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));

@@ -182,6 +182,7 @@ protected:
         BUCOM = Bucom{};
     }
     static std::vector<unsigned char> bulk_bytes() {
+        recfile::flush_all();
         std::ifstream in("BULK", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }

@@ -199,6 +199,7 @@ protected:
     }
 
     static std::vector<unsigned char> bulk_bytes() {
+        recfile::flush_all();
         std::ifstream in("BULK", std::ios::binary | std::ios::ate);
         std::vector<unsigned char> b(in ? static_cast<std::size_t>(in.tellg()) : 0);
         in.seekg(0);
@@ -209,6 +210,7 @@ protected:
     // Words 1 .. n of record r as the file holds it now (0 past its end).
     static WordVec record(std::int64_t r, std::int32_t n = SEGMENT_WORDS) {
         std::vector<unsigned char> b(static_cast<std::size_t>(4 * n), 0);
+        recfile::flush_all();
         std::ifstream in("BULK", std::ios::binary);
         in.seekg((r - 1) * RECORD_BYTES);
         in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
