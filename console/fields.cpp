@@ -138,6 +138,15 @@ std::int32_t integer_value(const FieldValue& val, int iftyp) {
     return static_cast<std::int32_t>(t);
 }
 
+bool first_number(ConstWords line, std::int32_t& value) {
+    int ipos = 0, iend = 0, iftyp = 0;
+    FieldValue val;
+    GETFLD(line, ipos, iend, val, iftyp);
+    if (iftyp != FIELD_NUMBER) return false;
+    value = integer_value(val, iftyp);
+    return true;
+}
+
 std::int64_t integer_value_64(const FieldValue& val, int iftyp) {
     if (iftyp != FIELD_NUMBER) return 0;
     double t = std::trunc(val.number);

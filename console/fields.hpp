@@ -54,6 +54,10 @@ void GETNAM(ConstWords LINE, Name& NAME);
 // -2147483648 when that does not fit 32 bits; 0 for anything but a number.
 std::int32_t integer_value(const FieldValue& val, int iftyp);
 
+// The integer value of the first field of a line that is all arguments (an
+// answer to a question), when that field is a number.
+bool first_number(ConstWords line, std::int32_t& value);
+
 // The same truncated to 64 bits (the segment dump's record number).
 std::int64_t integer_value_64(const FieldValue& val, int iftyp);
 

@@ -33,10 +33,7 @@ void initialize() {
     print(" FILE. EACH SEGMENT TAKES 2960 BYTES.");
     read_command_line();
 
-    int ipos = 0, iend = 0, iftyp = 0;
-    FieldValue val;
-    GETFLD(cmdchr(), ipos, iend, val, iftyp);
-    BUCOM.CAPACITY = iftyp == FIELD_NUMBER ? integer_value(val, iftyp) : DEFAULT_CAPACITY;
+    if (!first_number(cmdchr(), BUCOM.CAPACITY)) BUCOM.CAPACITY = DEFAULT_CAPACITY;
 
     BUCOM.FILE_TAG = TAG_BULK;
     BUCOM.DIRECTORY_LENGTH = DIRECTORY_WORDS;

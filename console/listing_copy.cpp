@@ -15,6 +15,7 @@
 #include "console/record_buffer.hpp"
 #include "console/series_read_copy.hpp"
 #include "store/bucom.hpp"
+#include "store/bulk_open.hpp"
 #include "store/line_format.hpp"
 #include "store/packed_time.hpp"
 #include "store/record_file.hpp"
@@ -30,14 +31,6 @@ constexpr std::int32_t WHOLE_SERIES_TO = 99999999;
 constexpr std::int32_t COPY_CODE = 101;          // every series is read and copied with 2-word points
 constexpr std::int32_t COPY_TAG = 1;
 
-// Entries are four words from BUDIR(1), so DIRECTORY-USED is 4n + 1; any other
-// value would make the walk take leftover words for an entry.
-void refuse_odd_directory() {
-    if ((BUCOM.DIRECTORY_USED - 1) % ENTRY_WORDS == 0) return;
-    print(" ***ERROR BULK-FILE ON FT18F001 CANNOT BE HANDLED BY THIS VERSION;");
-    print(" DIRECTORY-USED=", I(11, BUCOM.DIRECTORY_USED));
-    error_stop(10);
-}
 
 // The answer replaces the command line.  Only a number as its first field
 // changes CAPACITY, in BUCOM alone.
@@ -48,10 +41,7 @@ void ask_copy_capacity() {
     print(" ENTER THE CAPACITY (IN SEGMENTS) OF THE COMPRESSED FILE,");
     print(" IF IT IS TO BE DIFFERENT THAN THE OLD FILE.:");
     read_command_line();
-    int ipos = 0, iend = 0, iftyp = 0;
-    FieldValue val;
-    GETFLD(cmdchr(), ipos, iend, val, iftyp);
-    if (iftyp == FIELD_NUMBER) BUCOM.CAPACITY = integer_value(val, iftyp);
+    first_number(cmdchr(), BUCOM.CAPACITY);
 }
 
 // HOUR10 with its "0", day, month and year of a packed time.
@@ -92,7 +82,7 @@ void walk_plain(WalkMode mode, std::int32_t& NEXTC, std::int32_t i, std::int32_t
 
 void list_or_copy(WalkMode mode) {
     std::int32_t NEXTC = COPY_FIRST_SEGMENT;
-    refuse_odd_directory();
+    require_whole_entries();  // else the walk would take leftover words for an entry
     if (mode == WalkMode::copy) {
         recfile::open(COPY_UNIT);
         begin_copy();

@@ -11,12 +11,6 @@
 namespace vanto {
 namespace {
 
-[[noreturn]] void refuse_file(const char* what, std::int32_t value) {
-    print(" ***ERROR BULK-FILE ON FT18F001 CANNOT BE HANDLED BY THIS VERSION;");
-    print(" ", what, "=", I(11, value));
-    error_stop(10);
-}
-
 void open_bulk(std::int32_t write_counter) {
     recfile::open(BULK_UNIT);
     BUCOM.BUNIT = BULK_UNIT;
@@ -26,6 +20,17 @@ void open_bulk(std::int32_t write_counter) {
 }
 
 }  // namespace
+
+void refuse_bulk_file(const char* what, std::int32_t value) {
+    print(" ***ERROR BULK-FILE ON FT18F001 CANNOT BE HANDLED BY THIS VERSION;");
+    print(" ", what, "=", I(11, value));
+    error_stop(10);
+}
+
+void require_whole_entries() {
+    if ((BUCOM.DIRECTORY_USED - EMPTY_DIRECTORY_USED) % ENTRY_WORDS != 0)
+        refuse_bulk_file("DIRECTORY-USED", BUCOM.DIRECTORY_USED);
+}
 
 void BUOPNU() { open_bulk(1); }
 void BUOPNR() { open_bulk(0); }
@@ -40,12 +45,12 @@ void load_header_and_directory() {
     BUCOM.CAPACITY = header[5];
     BUCOM.NEXT_SEGMENT = header[6];
     BUCOM.DIRECTORY_LENGTH = header[7];
-    if (BUCOM.LRECL != SEGMENT_WORDS) refuse_file("LRECL", BUCOM.LRECL);
-    if (BUCOM.DIRECTORY_LENGTH > BUDIR_WORDS) refuse_file("DIRECTORY-LENGTH", BUCOM.DIRECTORY_LENGTH);
+    if (BUCOM.LRECL != SEGMENT_WORDS) refuse_bulk_file("LRECL", BUCOM.LRECL);
+    if (BUCOM.DIRECTORY_LENGTH > BUDIR_WORDS) refuse_bulk_file("DIRECTORY-LENGTH", BUCOM.DIRECTORY_LENGTH);
 
     std::array<std::int32_t, SEGMENT_WORDS> first;
     recfile::read(BUCOM.BUNIT, BUCOM.DIRECTORY_START, first);
-    if (first[0] < EMPTY_DIRECTORY_USED || first[0] > BUDIR_WORDS) refuse_file("DIRECTORY-USED", first[0]);
+    if (first[0] < EMPTY_DIRECTORY_USED || first[0] > BUDIR_WORDS) refuse_bulk_file("DIRECTORY-USED", first[0]);
     BUCOM.DIRECTORY_USED = first[0];
     WordSpan budir = BUCOM.budir();
     for (std::int32_t k = 1; k <= BUCOM.LRECL - 1; ++k) budir(k) = first[static_cast<std::size_t>(k)];

@@ -20,6 +20,14 @@ void BUOPNR();
 // before anything is read past an array.
 void load_header_and_directory();
 
+// The refusal of a file that the store block cannot hold: the message naming
+// the word and its value, then the stop with code 10.
+[[noreturn]] void refuse_bulk_file(const char* what, std::int32_t value);
+
+// For the routines that walk or edit the entries: a DIRECTORY-USED other than
+// 4n + 1, whose last words would be taken for an entry, is refused as above.
+void require_whole_entries();
+
 // Record 1 as the header words of BUCOM give it, with NEXT-SEGMENT as given.
 void write_header_record(std::int32_t unit, std::int32_t next_segment);
 

@@ -49,22 +49,16 @@ void need_words(ConstWords A, std::int64_t n) {
     if (A.size() < n) array_too_short(n, A.size());
 }
 
-[[noreturn]] void cannot_handle(const char* what, std::int32_t value) {
-    print(" ***ERROR BULK-FILE ON FT18F001 CANNOT BE HANDLED BY THIS VERSION;");
-    print(" ", what, "=", I(11, value));
-    error_stop(10);
-}
-
 // What the store relies on beyond what the load checks: entries of four words
 // from BUDIR(1), and data segments after the header and the directory records,
 // which a store would otherwise write over.
 void check_file_shape() {
-    if ((BUCOM.DIRECTORY_USED - 1) % ENTRY_WORDS != 0) cannot_handle("DIRECTORY-USED", BUCOM.DIRECTORY_USED);
+    require_whole_entries();
     // The continuation records carry BUDIR(LRECL .. DIRECTORY-USED), LRECL words each.
     std::int64_t last = BUCOM.DIRECTORY_START;
     if (BUCOM.DIRECTORY_USED >= BUCOM.LRECL) last += BUCOM.DIRECTORY_USED / BUCOM.LRECL;
     if (BUCOM.NEXT_SEGMENT <= std::max<std::int64_t>(last, HEADER_RECORD))
-        cannot_handle("NEXT-SEGMENT", BUCOM.NEXT_SEGMENT);
+        refuse_bulk_file("NEXT-SEGMENT", BUCOM.NEXT_SEGMENT);
 }
 
 // The directory index of the key's entry; a new key gets an entry in key order
