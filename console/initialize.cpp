@@ -44,8 +44,12 @@ void initialize() {
     print(I(10, BUCOM.DIRECTORY_START), I(10, BUCOM.DATA_START), I(10, BUCOM.LRECL), I(10, BUCOM.CAPACITY),
           I(10, BUCOM.NEXT_SEGMENT), I(10, BUCOM.DIRECTORY_LENGTH));
 
-    write_header_record(BULK_UNIT, BUCOM.NEXT_SEGMENT);
+    // The directory goes first.  Should the header's write then fail, the file
+    // holds no record under its old header, which is sound; the other way
+    // round, a new header with NEXT-SEGMENT 14 would sit over the old entries,
+    // and the next store would write over their segments.
     recfile::write(BULK_UNIT, DIRECTORY_RECORD, emptied_directory());
+    write_header_record(BULK_UNIT, BUCOM.NEXT_SEGMENT);
 }
 
 }  // namespace vanto
