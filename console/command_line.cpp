@@ -25,7 +25,7 @@ void read_command_line() {
     for (int k = 1; k <= LINE_COLUMNS; ++k) CMDCHR[static_cast<std::size_t>(k - 1)] = column_word(column(k));
     for (int w = 0; w < 3; ++w)
         CMDKEY[static_cast<std::size_t>(w)] =
-            text_word(std::string_view(CMDLIN.data() + 4 * w, 4));
+            text_word(std::string_view(CMDLIN.data() + std::ptrdiff_t{4} * w, 4));
 }
 
 }  // namespace vanto

@@ -1,9 +1,11 @@
 #include "console/record_buffer.hpp"
 
 #include <array>
+#include <exception>
 #include <vector>
 
 #include "store/bucom.hpp"
+#include "store/line_format.hpp"
 #include "store/record_file.hpp"
 #include "store/run_end.hpp"
 #include "store/word_runs.hpp"
@@ -21,7 +23,16 @@ std::vector<std::int32_t>& storage() {
 WordSpan recbuf() { return storage(); }
 
 WordSpan recbuf_with_room(std::int64_t words) {
-    if (words > static_cast<std::int64_t>(storage().size())) storage().resize(static_cast<std::size_t>(words));
+    if (words <= static_cast<std::int64_t>(storage().size())) return storage();
+    // A length within a file of terabytes (a sparse one, say) can still ask for
+    // more memory than the machine gives: a clear stop, not an abort.
+    try {
+        storage().resize(static_cast<std::size_t>(words));
+    } catch (const std::exception&) {
+        print(" ***ERROR BULK-FILE RECORD DOES NOT FIT THE RECORD ARRAY;");
+        print(" WORDS NEEDED=", I(20, words), ", ARRAY HOLDS=", I(11, static_cast<std::int64_t>(storage().size())));
+        error_stop(10);
+    }
     return storage();
 }
 
@@ -31,7 +42,7 @@ void read_first_segment(std::int32_t IAD, std::int32_t& L, std::int32_t& WORD2) 
     L = segment[0];
     WORD2 = segment[1];
     WordSpan a = recbuf();
-    for (std::int32_t k = 1; k <= BUCOM.LRECL - 2; ++k) a(k) = segment[static_cast<std::size_t>(k + 1)];
+    for (std::int32_t k = 1; k <= BUCOM.LRECL - 2; ++k) a(k) = segment[static_cast<std::size_t>(k) + 1];
 }
 
 void read_plain_rest(std::int32_t IAD, std::int32_t L) {

@@ -14,7 +14,8 @@ namespace vanto {
 // The array as it stands.
 WordSpan recbuf();
 
-// The array with room for at least `words` words.
+// The array with room for at least `words` words.  When the memory for them
+// cannot be had: a message and stop code 10.
 WordSpan recbuf_with_room(std::int64_t words);
 
 // Segment IAD of the bulk file: word 1 into L, word 2 into WORD2, words 3 to

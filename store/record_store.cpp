@@ -96,7 +96,7 @@ void write_plain(std::int32_t I, const Name& NM, std::int32_t IBR, std::int32_t 
     std::array<std::int32_t, SEGMENT_WORDS> first{};
     first[0] = L;
     first[1] = code_word(ICODE);
-    for (std::int32_t k = 1; k <= lrecl - 2 && k <= A.size(); ++k) first[static_cast<std::size_t>(k + 1)] = A(k);
+    for (std::int32_t k = 1; k <= lrecl - 2 && k <= A.size(); ++k) first[static_cast<std::size_t>(k) + 1] = A(k);
     recfile::write(BUCOM.BUNIT, IAD, first);
     if (L >= lrecl - 1) write_run(BUCOM.BUNIT, std::int64_t{IAD} + 1, A.range(lrecl - 1, L));
     BUCOM.BUNWR += 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "store/bucom.hpp"
 #include "store/date_block.hpp"
@@ -30,12 +31,28 @@ namespace {
 
 // The segments of one chain walk, read into SEGBUF.  A sound chain visits each
 // segment once, so a walk that reads more segments than the file holds loops.
+// A loop is also caught as soon as the walk comes round again, Brent's way: it
+// remembers where it stood at each power of two of its reads, and a read that
+// finds it there again can only go round for ever.  That takes at most three
+// times the reads of the chain and its loop, where the bound alone would take
+// as many reads as the file has records (a sparse file of terabytes has
+// hundreds of millions).  Where the walk stands is the segment and what the
+// walk's next decision depends on besides: `context`, the last time taken
+// into the array, or NOT_TAKING while no point is taken.
 class ChainWalk {
 public:
+    static constexpr std::int64_t NOT_TAKING = INT64_MIN;
+
     explicit ChainWalk(const WindowRequest& r) : r_(r), limit_(recfile::record_count(BUCOM.BUNIT)) {}
 
-    ConstWords read(std::int32_t segment) {
-        if (++reads_ > limit_) chain_does_not_end(r_, limit_);
+    ConstWords read(std::int32_t segment, std::int64_t context = NOT_TAKING) {
+        if (++reads_ > limit_ || (reads_ > 1 && segment == mark_segment_ && context == mark_context_))
+            chain_does_not_end(r_, limit_);
+        if (reads_ == next_mark_) {
+            mark_segment_ = segment;
+            mark_context_ = context;
+            next_mark_ *= 2;
+        }
         recfile::read(BUCOM.BUNIT, segment, BUCOM.segbuf());
         return BUCOM.segbuf();
     }
@@ -44,6 +61,9 @@ private:
     const WindowRequest& r_;
     std::int64_t limit_;
     std::int64_t reads_ = 0;
+    std::int32_t mark_segment_ = 0;
+    std::int64_t mark_context_ = NOT_TAKING;
+    std::int64_t next_mark_ = 1;
 };
 
 // The whole pairs of a series segment: those that LAST-WORD claims and the
@@ -119,7 +139,7 @@ void read_series_window(const Reader& reader, const WindowRequest& r, std::int32
         }
         if (r.IT2 <= A(A(1) - S + 1)) return;
         if (seg(2) == 0) return;
-        seg = walk.read(seg(2));
+        seg = walk.read(seg(2), A(A(1) - S + 1));
         p = pairs_of(seg);
         first = start_pair(seg, p, r.IT1);
     }
@@ -137,7 +157,7 @@ void read_plain_record(const Reader& reader, std::int32_t IAD, const ArrayRoom& 
             io_error(recfile::file_name(BUCOM.BUNIT), held + 1, "RECORD LIES BEYOND THE END OF THE FILE");
     }
     WordSpan A = array_with_room(reader, room, std::max(L, lrecl - 2));
-    for (std::int32_t k = 1; k <= lrecl - 2; ++k) A(k) = segment[static_cast<std::size_t>(k + 1)];
+    for (std::int32_t k = 1; k <= lrecl - 2; ++k) A(k) = segment[static_cast<std::size_t>(k) + 1];
     if (L >= lrecl - 1) BUREAD(IAD + 1, L - lrecl + 2, A.from(lrecl - 1));
 }
 

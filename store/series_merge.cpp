@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "store/bucom.hpp"
@@ -59,9 +60,22 @@ void check_old_chain(const Merge& m, std::int32_t OLD) {
     std::int64_t visited = 0;
     bool any = false;
     std::int32_t before = 0;
+    // A segment that comes round again is a loop; the walk remembers where it
+    // stood at each power of two of its reads (Brent's way), so that a loop of
+    // segments without a point is found in a few reads, not in as many as a
+    // sparse file of terabytes has records.  Where it stands: the segment, and
+    // the last time seen (none before the first point).
+    std::int64_t mark_segment = 0, mark_time = 0, next_mark = 1;
     for (std::int64_t seg = OLD; seg != 0; seg = chain_link()) {
         if (seg < 1 || seg > in_use) unsound(m, seg, " NO SUCH SEGMENT IN USE IN THE FILE.");
-        if (++visited > in_use) unsound(m, seg, " CHAIN IS LONGER THAN THE FILE.");
+        const std::int64_t time = any ? std::int64_t{before} : std::int64_t{INT32_MIN} - 1;
+        if (++visited > in_use || (seg == mark_segment && time == mark_time))
+            unsound(m, seg, " CHAIN IS LONGER THAN THE FILE.");
+        if (visited == next_mark) {
+            mark_segment = seg;
+            mark_time = time;
+            next_mark *= 2;
+        }
         read_segment(static_cast<std::int32_t>(seg));
         if (chain_link() < 0) unsound(m, seg, join(" 2ND WORD OF BULK RECORD IS", I(11, chain_link())));
         const std::int32_t n = last_word();
