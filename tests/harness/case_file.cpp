@@ -59,6 +59,50 @@ bool literal_lines(const Section& s, std::vector<std::string>& out, std::string&
     return true;
 }
 
+bool parse_number(std::string_view text, long long& value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+// One option a line: "no-check", "unprivileged", "bulk-directory",
+// "bulk-mode OCTAL", "file-size-limit BYTES".
+bool parse_options(const Section& s, RunOptions& options, std::string& error) {
+    for (const SourceLine& l : s.lines) {
+        std::string_view text = l.text;
+        if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        if (text.empty()) continue;
+        const std::size_t blank = text.find(' ');
+        const std::string_view name = text.substr(0, blank);
+        const std::string_view value = blank == std::string_view::npos ? "" : text.substr(blank + 1);
+        long long n = 0;
+        bool ok = true;
+        if (name == "no-check" && value.empty()) {
+            options.check = false;
+        } else if (name == "unprivileged" && value.empty()) {
+            options.unprivileged = true;
+        } else if (name == "bulk-directory" && value.empty()) {
+            options.bulk_directory = true;
+        } else if (name == "bulk-mode") {
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.bulk_mode, 8);
+            ok = !value.empty() && ec == std::errc() && end == value.data() + value.size() &&
+                 options.bulk_mode >= 0 && options.bulk_mode <= 07777;
+        } else if (name == "file-size-limit") {
+            ok = parse_number(value, n);
+            options.file_size_limit = n;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            error = "line " + std::to_string(l.number) + ": unknown option \"" + std::string(text) +
+                    "\" (known: no-check, unprivileged, bulk-directory, bulk-mode OCTAL, file-size-limit BYTES)";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parse_case(std::string_view text, Case& out, std::string& error) {
@@ -106,10 +150,12 @@ bool parse_case(std::string_view text, Case& out, std::string& error) {
             out.bulk_after = s.lines;
         } else if (s.name == "NEWBULK after") {
             out.newbulk_after = s.lines;
+        } else if (s.name == "options") {
+            if (!parse_options(s, out.options, error)) return false;
         } else {
             error = "line " + std::to_string(s.line) + ": unknown section \"--- " + s.name +
                     "\" (known: BULK, NEWBULK, stdin, stdin (no final newline), stdout, stderr, status N, "
-                    "BULK after, NEWBULK after)";
+                    "BULK after, NEWBULK after, options)";
             return false;
         }
     }

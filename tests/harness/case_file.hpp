@@ -17,6 +17,15 @@ struct SourceLine {
 };
 using FixtureText = std::vector<SourceLine>;
 
+// How a case's run is set up beyond its files and input ("--- options").
+struct RunOptions {
+    bool check = true;             // the structural check of the files that the run changed
+    int bulk_mode = -1;            // permission bits of the starting BULK; -1 leaves them
+    bool bulk_directory = false;   // BULK is an empty directory instead of a file
+    bool unprivileged = false;     // run without the power to pass over permission bits
+    long long file_size_limit = -1;  // bytes a file may grow to (RLIMIT_FSIZE); -1 none
+};
+
 struct Case {
     std::string description;
     std::optional<FixtureText> bulk;        // starting BULK; none: no file
@@ -27,6 +36,7 @@ struct Case {
     int status = 0;                         // expected exit status
     std::optional<FixtureText> bulk_after;  // none: not checked
     std::optional<FixtureText> newbulk_after;
+    RunOptions options;
 };
 
 // Parses the text of a case file.  On a fault returns false with `error`

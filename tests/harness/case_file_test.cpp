@@ -43,6 +43,24 @@ TEST(CaseFile, InputWithoutFinalNewlineAndAbsentSections) {
     EXPECT_EQ(c.input, "");
 }
 
+TEST(CaseFile, Options) {
+    Case c;
+    std::string error;
+    ASSERT_TRUE(parse_case("--- stdin\nS\n", c, error)) << error;
+    EXPECT_TRUE(c.options.check);
+    EXPECT_EQ(c.options.bulk_mode, -1);
+    EXPECT_EQ(c.options.file_size_limit, -1);
+    ASSERT_TRUE(parse_case("--- options\nno-check  # unsound on purpose\n\nbulk-mode 0444\nunprivileged\n"
+                           "bulk-directory\nfile-size-limit 11840\n",
+                           c, error))
+        << error;
+    EXPECT_FALSE(c.options.check);
+    EXPECT_EQ(c.options.bulk_mode, 0444);
+    EXPECT_TRUE(c.options.unprivileged);
+    EXPECT_TRUE(c.options.bulk_directory);
+    EXPECT_EQ(c.options.file_size_limit, 11840);
+}
+
 TEST(CaseFile, RefusesFaultyCases) {
     const std::pair<const char*, const char*> rows[] = {
         {"--- stdout\nx\n--- stdout\n", "line 3: a second \"--- stdout\""},
@@ -53,6 +71,10 @@ TEST(CaseFile, RefusesFaultyCases) {
         {"--- stdout\n\\q\n", "line 2: unknown escape"},
         {"--- stdout\nab\\\n", "backslash ends"},
         {"--- stdout\n\\x4\n", "unknown escape"},
+        {"--- options\nchecks\n", "line 2: unknown option \"checks\""},
+        {"--- options\nbulk-mode 9\n", "unknown option"},
+        {"--- options\nfile-size-limit\n", "unknown option"},
+        {"--- options\nno-check 1\n", "unknown option"},
     };
     for (const auto& [text, message] : rows) {
         Case c;

@@ -32,9 +32,11 @@ Directive split_directive(const std::vector<std::string>& tokens) {
 }
 
 void allow_options(const Directive& d, std::initializer_list<const char*> known) {
-    for (const auto& [key, value] : d.options)
+    for (const auto& given : d.options) {
+        const std::string& key = given.first;
         if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) == known.end())
             throw FixtureError(d.name + " takes no option " + key + "=");
+    }
 }
 
 Word option(const Directive& d, const char* key, Word fallback) {

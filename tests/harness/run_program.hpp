@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "case_file.hpp"
 #include "fixture.hpp"
 
 namespace transcript {
@@ -16,6 +17,7 @@ struct RunRequest {
     std::string input;
     int timeout_seconds = 30;  // then the run is killed
     bool keep_directory = false;
+    RunOptions options;  // permission bits, a directory as BULK, privileges, file-size limit
 };
 
 struct RunResult {
@@ -26,6 +28,7 @@ struct RunResult {
     bool timed_out = false;
     FileImage bulk;      // BULK and NEWBULK as the run left them
     FileImage newbulk;
+    bool bulk_is_directory = false;  // BULK was a directory when the run ended
     std::string directory;  // where it ran (kept only on request)
     std::string fault;      // why the harness could not run it; empty when it ran
 };

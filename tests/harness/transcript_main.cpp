@@ -22,6 +22,7 @@
 #include "compare.hpp"
 #include "fixture.hpp"
 #include "run_program.hpp"
+#include "tests/support/bulk_checker.hpp"
 
 namespace transcript {
 namespace {
@@ -42,6 +43,23 @@ int timeout_seconds() {
     const char* v = std::getenv("TRANSCRIPT_TIMEOUT");
     const int n = v != nullptr ? std::atoi(v) : 0;
     return n > 0 ? n : 30;
+}
+
+// The structural check of a file that the run left; empty when it passes.
+std::string check_file(const char* name, const FileImage& image, bool sorted) {
+    const std::string bytes(image.bytes.begin(), image.bytes.end());
+    std::string faults;
+    for (const std::string& f : vanto::testing::check_bulk_bytes(bytes, {sorted})) faults += "\n  " + f;
+    if (faults.empty()) return {};
+    return std::string(name) + " as the run left it is not a sound bulk file (the option no-check turns the check "
+                               "off for a deliberately unsound fixture):" + faults;
+}
+
+// The last copy that the run began reached its close report: NEWBULK is whole.
+// (A copy that ends at its capacity question has written nothing.)
+bool copy_completed(const std::string& output) {
+    const std::size_t asked = output.rfind(" THE OLD FILE HAS CAPACITY FOR");
+    return asked != std::string::npos && output.find(" COMPRESSED BULK FILE CLOSED.", asked) != std::string::npos;
 }
 
 std::string describe_end(const RunResult& r) {
@@ -68,6 +86,7 @@ public:
         request.input = c.input;
         request.timeout_seconds = timeout_seconds();
         request.keep_directory = env_on("TRANSCRIPT_KEEP");
+        request.options = c.options;
         try {
             if (c.bulk) request.bulk = build_fixture(*c.bulk);
             if (c.newbulk) request.newbulk = build_fixture(*c.newbulk);
@@ -96,6 +115,18 @@ public:
         if (c.newbulk_after)
             if (const std::string m = compare_files("NEWBULK", newbulk_after, r.newbulk); !m.empty())
                 ADD_FAILURE() << m;
+        if (c.options.bulk_directory && !r.bulk_is_directory) ADD_FAILURE() << "BULK is no longer a directory";
+
+        // Every file that a writing command left must be sound.  A rename puts
+        // its entry last, so BULK may be out of key order; the last copy of the
+        // run, when it reached its close report, has sorted its directory.  A
+        // file of no bytes is one that an open created and nothing wrote.
+        if (c.options.check) {
+            if (r.bulk.exists && !r.bulk.bytes.empty() && r.bulk != request.bulk)
+                if (const std::string m = check_file("BULK", r.bulk, false); !m.empty()) ADD_FAILURE() << m;
+            if (r.newbulk.exists && copy_completed(r.output))
+                if (const std::string m = check_file("NEWBULK", r.newbulk, true); !m.empty()) ADD_FAILURE() << m;
+        }
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "store/bucom.hpp"
 #include "store/record_key.hpp"
@@ -69,6 +70,8 @@ struct Checker {
             if (auto it = owner.find(s); it != owner.end() && it->second == key)
                 return fault(key + ": chain loops at segment " + std::to_string(s));
             if (!claim(s, key)) return;
+            const std::int32_t link = file.word(s, 2);
+            if (link < 0) return fault(key + ": segment " + std::to_string(s) + " of the chain is a plain record");
             const std::int32_t last_word = file.word(s, 1);
             if (last_word % 2 != 0 || last_word < 4 || last_word > SEGMENT_WORDS)
                 return fault(key + ": segment " + std::to_string(s) + " has LAST-WORD " + std::to_string(last_word));
@@ -79,8 +82,6 @@ struct Checker {
                                  " in segment " + std::to_string(s));
                 previous = t;
             }
-            const std::int32_t link = file.word(s, 2);
-            if (link < 0) return fault(key + ": segment " + std::to_string(s) + " of the chain is a plain record");
             s = link;
         }
     }
@@ -98,8 +99,8 @@ struct Checker {
         data_start = file.word(HEADER_RECORD, 3);
         next_segment = file.word(HEADER_RECORD, 7);
         if (data_start <= DIRECTORY_RECORD) fault("DATA-START " + std::to_string(data_start) + " is no data segment");
-        if (data_start > next_segment) fault("NEXT-SEGMENT is below DATA-START");
-        if (next_segment > data_start && std::int64_t{next_segment} - 1 > file.records())
+        if (first_data() > next_segment) fault("NEXT-SEGMENT is below DATA-START");
+        if (next_segment > first_data() && std::int64_t{next_segment} - 1 > file.records())
             fault("the file ends before NEXT-SEGMENT");
     }
 
@@ -143,8 +144,9 @@ std::vector<std::string> check_bulk_bytes(std::string_view bytes, CheckOptions o
 std::vector<std::string> check_bulk_file(const std::string& path, CheckOptions options) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {"cannot read " + path};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return check_bulk_bytes(bytes, options);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return check_bulk_bytes(bytes.str(), options);
 }
 
 }  // namespace vanto::testing

@@ -20,10 +20,10 @@ struct CheckOptions {
 // - the file: whole records, at least the header and the directory record;
 // - the header: HEADER-LENGTH 8, DIRECTORY-START 2, the tag BULK, LRECL 740,
 //   DIRECTORY-LENGTH 740, data segments after the directory record
-//   (DATA-START >= 3), DATA-START <= NEXT-SEGMENT, and the file holds every
-//   data segment below NEXT-SEGMENT (an emptied file holds records 1 and 2
-//   only); data segments start at DATA-START, or at 14 in a compressed copy,
-//   which carries the old file's DATA-START;
+//   (DATA-START >= 3), and the file holds every data segment below
+//   NEXT-SEGMENT (an emptied file holds records 1 and 2 only).  Data segments
+//   start at DATA-START, or at 14 in a compressed copy, which carries the old
+//   file's DATA-START: NEXT-SEGMENT is not below the lower of the two;
 // - the directory: DIRECTORY-USED 4n + 1 within DIRECTORY-LENGTH, keys in
 //   order (when asked), every IAD a data segment below NEXT-SEGMENT;
 // - each plain record: a length of 1 or more whose segments lie below

@@ -26,6 +26,7 @@
 #include "store/record_key.hpp"
 #include "store/record_store.hpp"
 #include "store/run_end.hpp"
+#include "tests/support/bulk_checker.hpp"
 #include "tests/unit/store_state.hpp"
 
 namespace vanto::testing {
@@ -267,9 +268,22 @@ protected:
         return -1;
     }
 
-    // BUSTOR of the array; the status as status_of gives it.
+    // BUSTOR of the array; the status as status_of gives it.  A store that
+    // returns leaves a sound file sound, in key order when it was so before
+    // (the structural checker; a fixture that is unsound on purpose is not
+    // judged, and neither is a file of more than 30 records, where the
+    // property test checks the file itself now and then).
     static int store(const char* name, std::int32_t ibr, std::int32_t code, const WordVec& a) {
-        return status_of([&] { BUSTOR(name_of(name), ibr, code, a); });
+        if (recfile::is_open(BULK_UNIT)) recfile::flush_all();
+        const bool small = std::filesystem::exists("BULK") && std::filesystem::file_size("BULK") <= 30 * RECORD_BYTES;
+        const bool sound = small && check_bulk_file("BULK", {false}).empty();
+        const bool sorted = sound && check_bulk_file("BULK", {true}).empty();
+        const int status = status_of([&] { BUSTOR(name_of(name), ibr, code, a); });
+        if (status == -1 && sound) {
+            recfile::flush_all();
+            EXPECT_EQ(check_bulk_file("BULK", {sorted}), std::vector<std::string>{}) << "after the store of " << name;
+        }
+        return status;
     }
 
     static std::string console() { return take_console_output(); }
