@@ -1,10 +1,13 @@
 #include "fuzz/fuzz_run.hpp"
 
-#include <cstdio>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "console/commands.hpp"
@@ -13,6 +16,7 @@
 #include "store/date_block.hpp"
 #include "store/record_file.hpp"
 #include "store/run_end.hpp"
+#include "tests/support/bulk_checker.hpp"
 
 namespace vanto::fuzz {
 
@@ -36,22 +40,52 @@ void put_file(const char* name, std::string_view bytes, bool present) {
     std::fclose(f);
 }
 
-int run_session(std::string input) {
+std::optional<std::string> file_bytes(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool SessionEnd::copy_completed() const {
+    return status == 0 && output.find(" COMPRESSED BULK FILE CLOSED.") != std::string::npos;
+}
+
+SessionEnd run_session(std::string input) {
     BUCOM = Bucom{};
     ITRACE = 0;
     TMCOM = Tmcom{};
     recfile::close_all_quietly();
     recfile::set_fault_plan({});
     use_memory_console(std::move(input));
-    int status = -1;
+    SessionEnd end{-1, {}};
     try {
         RODUZADO();
-    } catch (const RunEnded& end) {
-        status = end.status;
+    } catch (const RunEnded& e) {
+        end.status = e.status;
     }
     recfile::close_all_quietly();
-    take_console_output();
-    return status;
+    end.output = take_console_output();
+    return end;
+}
+
+bool sound(std::string_view bytes, bool sorted) { return testing::check_bulk_bytes(bytes, {sorted}).empty(); }
+
+void require_sound(const char* name, bool sorted) {
+    const std::optional<std::string> bytes = file_bytes(name);
+    if (!bytes) return;
+    const auto faults = testing::check_bulk_bytes(*bytes, {sorted});
+    if (faults.empty()) return;
+    std::printf("%s is not a sound bulk file after the run:\n", name);
+    for (const std::string& f : faults) std::printf("  %s\n", f.c_str());
+    std::fflush(stdout);
+    std::abort();
+}
+
+void require(bool holds, const char* what) {
+    if (holds) return;
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+    std::abort();
 }
 
 }  // namespace vanto::fuzz
