@@ -5,6 +5,7 @@
 #include "console/fields.hpp"
 #include "store/console_io.hpp"
 #include "store/line_format.hpp"
+#include "store/record_file.hpp"
 #include "store/run_end.hpp"
 
 namespace vanto {
@@ -14,6 +15,9 @@ std::array<std::int32_t, LINE_COLUMNS> CMDCHR;
 std::array<std::int32_t, 3> CMDKEY;
 
 void read_command_line() {
+    // Whatever a command wrote is in the files before the operator is asked
+    // for anything: another program may look at them meanwhile.
+    recfile::flush_all();
     std::string line;
     if (!get_line(line, LINE_COLUMNS)) {
         print(" DONE");

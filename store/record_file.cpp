@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "store/bucom.hpp"
@@ -131,6 +133,12 @@ void open(std::int32_t number) {
     Unit* u = find(number);
     if (u == nullptr) io_error("UNIT " + std::to_string(number), "NO FILE BELONGS TO THIS UNIT");
     if (u->file != nullptr) return;
+    // A directory or a device under the file's name is no record file, whatever
+    // the system below would make of it.
+    std::error_code ec;
+    const auto kind = std::filesystem::status(u->name, ec).type();
+    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular)
+        io_error(u->name, "NOT A REGULAR FILE");
     errno = 0;
     u->file = std::fopen(u->name, "r+b");
     u->writable = u->file != nullptr;

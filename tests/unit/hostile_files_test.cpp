@@ -1,11 +1,8 @@
 // Hostile files that a transcript cannot lay down.
 //
-// A directory where BULK should be, under every command that opens the file.
-// What a read of a directory reports depends on the file system (a read error
-// on one, no end of the file on another), so these runs are in-process and
-// assert what holds everywhere: the I/O error report, and the directory left
-// as it was.  The other hostile files are transcripts (tests/transcripts/
-// hostile/).
+// A directory where BULK should be, under every command that opens the file:
+// the I/O error report at the open, and the directory left as it was.  The
+// other hostile files are transcripts (tests/transcripts/hostile/).
 
 #include <gtest/gtest.h>
 
