@@ -36,18 +36,7 @@ protected:
     }
 
     // Words 1 .. n of record r of NEWBULK (0 past its end).
-    static WordVec copy_record(std::int64_t r, std::int32_t n = SEGMENT_WORDS) {
-        std::vector<unsigned char> b(static_cast<std::size_t>(4 * n), 0);
-        recfile::flush_all();
-        std::ifstream in("NEWBULK", std::ios::binary);
-        in.seekg((r - 1) * RECORD_BYTES);
-        in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
-        WordVec w(static_cast<std::size_t>(n));
-        for (std::size_t i = 0; i < w.size(); ++i)
-            w[i] = static_cast<std::int32_t>(std::uint32_t{b[4 * i]} | std::uint32_t{b[4 * i + 1]} << 8 |
-                                             std::uint32_t{b[4 * i + 2]} << 16 | std::uint32_t{b[4 * i + 3]} << 24);
-        return w;
-    }
+    static WordVec copy_record(std::int64_t r, std::int32_t n = SEGMENT_WORDS) { return record(r, n, "NEWBULK"); }
 
     // The entries of BUCOM's directory, as (name, ibr, iad).
     static std::vector<Entry> memory_entries() {

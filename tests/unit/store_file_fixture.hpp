@@ -208,11 +208,11 @@ protected:
         return b;
     }
 
-    // Words 1 .. n of record r as the file holds it now (0 past its end).
-    static WordVec record(std::int64_t r, std::int32_t n = SEGMENT_WORDS) {
+    // Words 1 .. n of record r of the file as it holds it now (0 past its end).
+    static WordVec record(std::int64_t r, std::int32_t n = SEGMENT_WORDS, const char* file = "BULK") {
         std::vector<unsigned char> b(static_cast<std::size_t>(4 * n), 0);
         recfile::flush_all();
-        std::ifstream in("BULK", std::ios::binary);
+        std::ifstream in(file, std::ios::binary);
         in.seekg((r - 1) * RECORD_BYTES);
         in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
         WordVec w(static_cast<std::size_t>(n));
