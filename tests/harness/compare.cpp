@@ -10,18 +10,12 @@ namespace {
 
 std::string quoted(const std::string& line) { return "\"" + escape(line) + "\""; }
 
-std::vector<std::string> lines_of(const std::string& output, bool& unterminated) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        lines.push_back(output.substr(start, end - start));
-        start = end + 1;
-    }
-    unterminated = !output.empty() && output.back() != '\n';
-    return lines;
+std::vector<std::string> lines_of(const std::string& output) {
+    const std::vector<std::string_view> views = split_lines(output);
+    return {views.begin(), views.end()};
 }
+
+bool unterminated(const std::string& output) { return !output.empty() && output.back() != '\n'; }
 
 std::string count_of(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -65,17 +59,16 @@ std::string word_value(const std::vector<unsigned char>& bytes, std::size_t at) 
 
 std::string compare_lines(const std::string& stream, const std::vector<std::string>& expected,
                           const std::string& actual) {
-    bool unterminated = false;
-    const std::vector<std::string> lines = lines_of(actual, unterminated);
+    const std::vector<std::string> lines = lines_of(actual);
     std::size_t k = 0;
     while (k < expected.size() && k < lines.size() && expected[k] == lines[k]) ++k;
-    if (k == expected.size() && k == lines.size() && !unterminated) return {};
+    if (k == expected.size() && k == lines.size() && !unterminated(actual)) return {};
     std::string m = stream + " differs at line " + std::to_string(k + 1) + " (expected " +
                     count_of(expected.size(), "line", "lines") + ", got " + count_of(lines.size(), "line", "lines") +
                     "):\n";
     m += "  expected: " + (k < expected.size() ? quoted(expected[k]) : "<end of " + stream + ">") + "\n";
     m += "  actual:   " + (k < lines.size() ? quoted(lines[k]) : "<end of " + stream + ">");
-    if (k + 1 == lines.size() && unterminated) m += " (without its line feed)";
+    if (k + 1 == lines.size() && unterminated(actual)) m += " (without its line feed)";
     if (k > 0) m += "\n  (the line before, equal: " + quoted(lines[k - 1]) + ")";
     return m;
 }
@@ -99,9 +92,8 @@ std::string compare_files(const std::string& name, const FileImage& expected, co
 }
 
 std::string as_case_section(const std::string& section, const std::string& output) {
-    bool unterminated = false;  // compare_lines reports it
-    std::string s = "--- " + section + "\n";
-    for (const std::string& line : lines_of(output, unterminated)) {
+    std::string s = "--- " + section + "\n";  // a missing last line feed: compare_lines reports it
+    for (const std::string& line : lines_of(output)) {
         std::string text = escape(line);
         if (text.rfind("--- ", 0) == 0) text = "\\x2D" + text.substr(1);  // not a section line
         s += text + "\n";

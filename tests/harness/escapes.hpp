@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace transcript {
 
@@ -14,5 +15,9 @@ std::string unescape(std::string_view text, std::string& error);
 // The text as a case writes it: backslash, NUL and tab by their escapes, every
 // other byte below 32, 127 and every byte above 127 as \xHH.
 std::string escape(std::string_view bytes);
+
+// The lines of a text, without their line feeds; a last line without one
+// still counts.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 }  // namespace transcript

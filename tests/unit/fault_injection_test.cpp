@@ -35,6 +35,7 @@
 #include "store/run_end.hpp"
 #include "store/word_codec.hpp"
 #include "tests/support/bulk_checker.hpp"
+#include "tests/unit/store_state.hpp"
 
 namespace vanto::testing {
 namespace {
@@ -83,31 +84,14 @@ bool same_records(const Bytes& a, const Bytes& b, std::int64_t first, std::int64
 // normally when it completed; a fault ends it with RunEnded.
 using Command = std::function<void()>;
 
-class FaultInjection : public ::testing::Test {
+class FaultInjection : public testing::WorkDirectory {
 protected:
     void SetUp() override {
-        home_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "fault_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
-        set_end_handler(throw_run_ended);
+        WorkDirectory::SetUp();
         const transcript::FileImage image = transcript::build_fixture(BEFORE);
         before_.assign(image.bytes.begin(), image.bytes.end());
         ASSERT_EQ(check_bulk_bytes(before_), std::vector<std::string>{});
     }
-    void TearDown() override {
-        recfile::close_all_quietly();
-        recfile::set_fault_plan({});
-        use_standard_console();
-        set_end_handler(nullptr);
-        BUCOM = Bucom{};
-        TMCOM = Tmcom{};
-        ITRACE = 0;
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(dir_);
-    }
-
     // BULK as `before_`, NEWBULK absent, and the command under the plan: the
     // status of the run's end (0 for a command that completed).
     int run(const Command& command, recfile::FaultPlan plan) {
@@ -195,7 +179,6 @@ protected:
     std::string report_;          // what it wrote on standard error
 
 private:
-    std::filesystem::path home_, dir_;
 };
 
 Command session(std::string input) {

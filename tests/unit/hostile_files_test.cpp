@@ -25,35 +25,14 @@
 #include "store/date_block.hpp"
 #include "store/record_file.hpp"
 #include "store/run_end.hpp"
+#include "tests/unit/store_state.hpp"
 
 namespace vanto::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class HostileFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        home_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "hostile_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
-        set_end_handler(throw_run_ended);
-    }
-    void TearDown() override {
-        recfile::close_all_quietly();
-        use_standard_console();
-        set_end_handler(nullptr);
-        BUCOM = Bucom{};
-        TMCOM = Tmcom{};
-        ITRACE = 0;
-        fs::current_path(home_);
-        fs::remove_all(dir_);
-    }
-
-    fs::path home_, dir_;
-};
+class HostileFiles : public WorkDirectory {};
 
 TEST_F(HostileFiles, BulkIsADirectory) {
     for (const char* input : {"S\n", "L A 1\n", "LA\n", "C\n\n", "R A,1\n", "R A,1 B,2\n", "14\n", "INITIALIZE\n\n"}) {

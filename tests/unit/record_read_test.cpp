@@ -79,27 +79,8 @@ std::vector<Segment> plain(std::int32_t first, std::int32_t L, std::int32_t code
     return out;
 }
 
-class RecordRead : public testing::StoreState {
+class RecordRead : public testing::WorkDirectory {
 protected:
-    void SetUp() override {
-        StoreState::SetUp();
-        recfile::close_all_quietly();
-        recfile::set_fault_plan({});
-        home_ = fs::current_path();
-        char dir[] = "/tmp/record_read_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        fs::current_path(dir_);
-        use_memory_console("");
-    }
-    void TearDown() override {
-        recfile::close_all_quietly();
-        use_standard_console();
-        fs::current_path(home_);
-        fs::remove_all(dir_);
-        StoreState::TearDown();
-    }
-
     // BULK with these entries (in key order, for BUFIND) and segments, opened
     // with BUOPNU.
     void make_bulk(const std::vector<Entry>& entries, const std::vector<Segment>& segments) {
@@ -131,8 +112,6 @@ protected:
         }
         return -1;
     }
-
-    fs::path home_, dir_;
 };
 
 std::vector<std::int32_t> fresh_array(std::size_t n = 2000) { return std::vector<std::int32_t>(n, UNTOUCHED); }

@@ -141,28 +141,8 @@ std::vector<std::int32_t> words_of_record(const std::vector<unsigned char>& byte
     return words;
 }
 
-// Runs in a fresh working directory with every unit disconnected, so that the
-// test can run beside other test processes.
-class RenameOnFile : public testing::StoreState {
+class RenameOnFile : public testing::WorkDirectory {
 protected:
-    void SetUp() override {
-        StoreState::SetUp();
-        recfile::close_all_quietly();
-        recfile::set_fault_plan({});
-        home_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "rename_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
-    }
-    void TearDown() override {
-        recfile::close_all_quietly();
-        recfile::set_fault_plan({});
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(dir_);
-        StoreState::TearDown();
-    }
-
     // BULK: header (capacity 500, next free segment 20), the directory of the
     // entries with leftovers of 123, and zero records up to segment 19.
     void write_bulk(const std::vector<Key>& entries) {
@@ -197,7 +177,7 @@ protected:
             CMDLIN[static_cast<std::size_t>(k)] = text[static_cast<std::size_t>(k)];
             CMDCHR[static_cast<std::size_t>(k)] = column_word(text[static_cast<std::size_t>(k)]);
         }
-        ::testing::internal::CaptureStdout();
+        take_console_output();
         int status = -1;
         try {
             recfile::set_fault_plan({});
@@ -208,11 +188,9 @@ protected:
         } catch (const RunEnded& end) {
             status = end.status;
         }
-        out = ::testing::internal::GetCapturedStdout();
+        out = take_console_output();
         return status;
     }
-
-    std::filesystem::path home_, dir_;
 };
 
 std::string report(std::int32_t used) {

@@ -150,27 +150,8 @@ inline Times times_from(std::int32_t t0, std::int32_t step, std::int32_t n) {
 
 // ---- The fixture --------------------------------------------------------------
 
-class StoreFile : public StoreState {
+class StoreFile : public WorkDirectory {
 protected:
-    void SetUp() override {
-        StoreState::SetUp();
-        recfile::close_all_quietly();
-        recfile::set_fault_plan({});
-        home_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "store_test_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::filesystem::current_path(dir_);
-        use_memory_console("");
-    }
-    void TearDown() override {
-        recfile::close_all_quietly();
-        use_standard_console();
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(dir_);
-        StoreState::TearDown();
-    }
-
     // Writes BULK from the image, byte for byte as the file layer lays it out.
     static void write_bulk(const BulkImage& image) {
         std::vector<unsigned char> bytes;
@@ -287,9 +268,6 @@ protected:
     }
 
     static std::string console() { return take_console_output(); }
-
-private:
-    std::filesystem::path home_, dir_;
 };
 
 }  // namespace vanto::testing

@@ -1,17 +1,23 @@
-// A fixture for tests of the store's in-memory routines: the store block, the
-// date block and the trace switch start as at program start, an error stop
-// throws RunEnded instead of ending the process, and the clock is the
-// system's again when the test is done.
+// Fixtures for tests of the store and the console: the store block, the date
+// block and the trace switch start as at program start, an error stop throws
+// RunEnded instead of ending the process, and the clock is the system's again
+// when the test is done; WorkDirectory adds a working directory of the test's
+// own.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "store/bucom.hpp"
+#include "store/console_io.hpp"
 #include "store/date_block.hpp"
+#include "store/record_file.hpp"
 #include "store/record_key.hpp"
 #include "store/run_end.hpp"
 
@@ -32,6 +38,35 @@ protected:
         TMCOM = Tmcom{};
         ITRACE = 0;
     }
+};
+
+// StoreState in a fresh temporary working directory, every unit disconnected
+// and no fault planned, so that a test can write files beside other test
+// processes; the console is in memory (take_console_output).
+class WorkDirectory : public StoreState {
+protected:
+    void SetUp() override {
+        StoreState::SetUp();
+        recfile::close_all_quietly();
+        recfile::set_fault_plan({});
+        home_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "roduzado_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::filesystem::current_path(dir_);
+        use_memory_console("");
+    }
+    void TearDown() override {
+        recfile::close_all_quietly();
+        recfile::set_fault_plan({});
+        use_standard_console();
+        std::filesystem::current_path(home_);
+        std::filesystem::remove_all(dir_);
+        StoreState::TearDown();
+    }
+
+private:
+    std::filesystem::path home_, dir_;
 };
 
 // One directory entry as the tests write it.
