@@ -32,6 +32,14 @@ constexpr std::int32_t COPY_CODE = 101;          // every series is read and cop
 constexpr std::int32_t COPY_TAG = 1;
 
 
+// A NEWBULK that is BULK under another name (a link) would be overwritten by
+// its own copy as the copy goes: stop before anything is written.
+void refuse_copy_onto_itself() {
+    if (!recfile::same_file(COPY_UNIT, BULK_UNIT)) return;
+    print(" ***ERROR NEWBULK ON UNIT 1 IS THE BULK FILE ON FT18F001 ITSELF; NOTHING IS COPIED.");
+    error_stop(10);
+}
+
 // The answer replaces the command line.  Only a number as its first field
 // changes CAPACITY, in BUCOM alone.
 void ask_copy_capacity() {
@@ -85,6 +93,7 @@ void list_or_copy(WalkMode mode) {
     require_whole_entries();  // else the walk would take leftover words for an entry
     if (mode == WalkMode::copy) {
         recfile::open(COPY_UNIT);
+        refuse_copy_onto_itself();
         begin_copy();
         ask_copy_capacity();
     }

@@ -1,12 +1,16 @@
-#include <csignal>
+#include <new>
 
 #include "console/commands.hpp"
+#include "console/process_start.hpp"
+#include "store/run_end.hpp"
 
 int main() {
-#ifdef SIGXFSZ
-    // A file-size limit then fails the write, which the record file layer
-    // reports as an I/O error, instead of killing the process mid-command.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-    vanto::RODUZADO();
+    vanto::prepare_process();
+    try {
+        vanto::RODUZADO();
+    } catch (const std::bad_alloc&) {
+        // Memory refused where the program cannot do without it: a report, and
+        // what was written so far in the files, never an abort.
+        vanto::io_error("MEMORY", "NOT ENOUGH FOR THE RUN");
+    }
 }

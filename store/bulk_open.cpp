@@ -36,6 +36,8 @@ void BUOPNU() { open_bulk(1); }
 void BUOPNR() { open_bulk(0); }
 
 void load_header_and_directory() {
+    // Another program may have written the file since the last look.
+    recfile::refresh(BUCOM.BUNIT);
     std::array<std::int32_t, HEADER_WORDS> header;
     recfile::read(BUCOM.BUNIT, HEADER_RECORD, header);
     BUCOM.DIRECTORY_START = header[1];

@@ -14,7 +14,8 @@ void BUOPNR();
 
 // The load that the opens, BUGET, BUSTOR and the rename repeat: header words 2
 // to 8 from record 1, DIRECTORY-USED and BUDIR from record DIRECTORY-START and
-// its continuation records, all through unit BUNIT.  A header or directory that
+// its continuation records, all through unit BUNIT, read from the file as it
+// stands now (nothing read earlier is taken for it).  A header or directory that
 // the store block cannot hold (LRECL other than 740, DIRECTORY-LENGTH or
 // DIRECTORY-USED outside BUDIR) is refused with a message and stop code 10
 // before anything is read past an array.

@@ -1,6 +1,6 @@
 // The console: command lines from standard input, report lines to standard
-// output.  Every line written ends with a line feed; the output is flushed
-// before each read, so that a prompt is on the screen when input is awaited.
+// output.  Every line written ends with a line feed and goes out at once, after
+// every record that the files were given before it.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +9,14 @@
 
 namespace vanto {
 
-// One line to standard output.  A failed write ends the run with the I/O report.
+// One line to standard output.  A failed write, of the line or of a record
+// gathered before it, ends the run with the I/O report.
 void put_line(std::string_view text);
 
 // The next line of standard input, without its line feed, of which only the
 // first `keep` characters are kept; false at end of input.  A last line without
-// a line feed still counts as a line.
+// a line feed still counts as a line.  One CR just before the line feed, or at
+// the very end of the input, is no part of the line.
 bool get_line(std::string& line, std::size_t keep);
 
 void flush_console();          // I/O report when it fails

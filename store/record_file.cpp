@@ -3,45 +3,28 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <vector>
 
 #include "store/bucom.hpp"
+#include "store/record_run.hpp"
 #include "store/run_end.hpp"
+#include "store/system_file.hpp"
 #include "store/word_codec.hpp"
 
 namespace vanto::recfile {
 namespace {
 
-// Transfers are gathered into runs of whole records of at most this many
-// records: consecutive writes go out in one transfer, and a read brings the
-// records that follow along with it.
-constexpr std::int64_t RUN_RECORDS = 88;  // about 1 MB
-
-// A run of consecutive whole records in memory: first, first + 1, ...
-struct Run {
-    std::int64_t first = 0;
-    std::int64_t count = 0;
-    std::vector<unsigned char> bytes;
-
-    bool holds(std::int64_t record) const { return record >= first && record < first + count; }
-    unsigned char* at(std::int64_t record) { return bytes.data() + (record - first) * RECORD_BYTES; }
-    void clear() { count = 0; }
-};
-
 struct Unit {
     Unit(std::int32_t n, const char* file_name) : number(n), name(file_name) {}
     std::int32_t number;
     const char* name;
-    std::FILE* file = nullptr;
+    int fd = -1;
     bool writable = false;
+    sysfile::FileId id;              // the file connected, whatever its name is now
     std::int64_t bytes = 0;          // the file's length, the records still to write included
     std::int64_t stored_bytes = 0;   // what the file itself holds now
-    Run pending;                     // written records not yet in the file
-    Run ahead;                       // records read from the file, with those after them
+    RecordRun pending;               // written records not yet in the file
+    RecordRun ahead;                 // records read from the file, with those after them
     std::int64_t ahead_size = 1;     // records the next read brings: grows while reads go in order
 };
 
@@ -56,119 +39,170 @@ Unit* find(std::int32_t number) {
     return nullptr;
 }
 
-Unit& connected(std::int32_t number) {
+Unit& named_unit(std::int32_t number) {
     Unit* u = find(number);
     if (u == nullptr) io_error("UNIT " + std::to_string(number), "NO FILE BELONGS TO THIS UNIT");
-    if (u->file == nullptr) io_error(u->name, "FILE IS NOT OPEN");
     return *u;
 }
 
-std::string cause_of_errno(const char* what) {
+Unit& connected(std::int32_t number) {
+    Unit& u = named_unit(number);
+    if (u.fd < 0) io_error(u.name, "FILE IS NOT OPEN");
+    return u;
+}
+
+std::string cause_of_errno(const char* what, int error) {
     std::string cause = what;
-    if (errno != 0) {
+    if (error != 0) {
         cause += " (";
-        cause += std::strerror(errno);
+        cause += std::strerror(error);
         cause += ")";
     }
     return cause;
 }
 
-// Counts the transfer and fails it when the test plan says so.
-void count_transfer(const Unit& u, std::int64_t record) {
+// Counts a transfer at the level the plan names; true when the plan fails it.
+bool plan_fails(bool at_file) {
+    if (fault_plan.at_file != at_file) return false;
     ++transfers;
-    if (fault_plan.fail_transfer > 0 &&
-        (transfers == fault_plan.fail_transfer ||
-         (fault_plan.every_later && transfers > fault_plan.fail_transfer)))
-        io_error(u.name, record, "INJECTED FAULT");
+    return fault_plan.fail_transfer > 0 &&
+           (transfers == fault_plan.fail_transfer || (fault_plan.every_later && transfers > fault_plan.fail_transfer));
 }
 
-void check_record_number(const Unit& u, std::int64_t record) {
+void check_call(const Unit& u, std::int64_t record, std::int64_t words) {
     if (record <= 0) io_error(u.name, record, "RECORD NUMBER IS NOT POSITIVE");
+    if (words > SEGMENT_WORDS) io_error(u.name, record, "TRANSFER LONGER THAN A SEGMENT");
+    if (plan_fails(false)) io_error(u.name, record, "INJECTED FAULT");
 }
 
-// Writes the pending records into the file.  A failure is reported unless
+// Writes the gathered records into the file, in record order.  A failure names
+// the first record that did not reach the file whole; it is reported unless
 // `quietly`, at the end of a run.
 void write_pending(Unit& u, bool quietly) {
-    Run& run = u.pending;
+    RecordRun& run = u.pending;
     if (run.count == 0) return;
-    const std::size_t n = static_cast<std::size_t>(run.count * RECORD_BYTES);
-    errno = 0;
-    const bool ok = std::fseek(u.file, (run.first - 1) * RECORD_BYTES, SEEK_SET) == 0 &&
-                    std::fwrite(run.bytes.data(), 1, n, u.file) == n && std::fflush(u.file) == 0;
-    const std::int64_t first = run.first, last = run.first + run.count - 1;
+    const std::int64_t first = run.first;
+    const unsigned char* bytes = run.at(first);
+    std::int64_t records = run.count, injected = 0;
     run.clear();
-    if (ok) {
-        u.stored_bytes = std::max(u.stored_bytes, last * RECORD_BYTES);
-        return;
-    }
-    if (quietly) return;
-    const std::string where = first == last ? std::string(u.name) + ", RECORD " + std::to_string(first)
-                                            : std::string(u.name) + ", RECORDS " + std::to_string(first) + " TO " +
-                                                  std::to_string(last);
-    io_error(where, cause_of_errno("WRITE FAILED"));
+    for (std::int64_t k = 0; k < records; ++k)
+        if (plan_fails(true)) {
+            injected = first + k;
+            records = k;
+            break;
+        }
+    std::size_t done = 0;
+    errno = 0;
+    const bool ok = sysfile::write_at(u.fd, bytes, static_cast<std::size_t>(records * RECORD_BYTES),
+                                      (first - 1) * RECORD_BYTES, done);
+    const int error = errno;
+    u.stored_bytes = std::max(u.stored_bytes, (first - 1) * RECORD_BYTES + static_cast<std::int64_t>(done));
+    if ((ok && injected == 0) || quietly) return;
+    if (!ok) io_error(u.name, first + static_cast<std::int64_t>(done) / RECORD_BYTES, cause_of_errno("WRITE FAILED", error));
+    io_error(u.name, injected, "INJECTED FAULT");
 }
 
 // Brings record `record` and up to ahead_size - 1 records after it from the file.
 void read_ahead(Unit& u, std::int64_t record) {
     write_pending(u, false);
-    Run& run = u.ahead;
+    RecordRun& run = u.ahead;
     const bool in_order = run.count > 0 && record == run.first + run.count;
-    u.ahead_size = in_order ? std::min(u.ahead_size * 2, RUN_RECORDS) : 1;
-    const std::int64_t count = std::min(u.ahead_size, u.stored_bytes / RECORD_BYTES - record + 1);
-    run.bytes.resize(static_cast<std::size_t>(count * RECORD_BYTES));
-    const std::size_t n = run.bytes.size();
-    errno = 0;
-    if (std::fseek(u.file, (record - 1) * RECORD_BYTES, SEEK_SET) != 0 ||
-        std::fread(run.bytes.data(), 1, n, u.file) != n) {
-        run.clear();
-        io_error(u.name, record, cause_of_errno("READ FAILED"));
-    }
+    run.clear();
+    if (plan_fails(true)) io_error(u.name, record, "INJECTED FAULT");
+    u.ahead_size = in_order ? std::min(u.ahead_size * 2, run.room()) : 1;
+    const std::int64_t count = std::clamp<std::int64_t>(u.stored_bytes / RECORD_BYTES - record + 1, 1, u.ahead_size);
     run.first = record;
-    run.count = count;
+    std::size_t done = 0;
+    errno = 0;
+    sysfile::read_at(u.fd, run.at(record), static_cast<std::size_t>(count * RECORD_BYTES), (record - 1) * RECORD_BYTES,
+                     done);
+    const int error = errno;
+    // The file may have been cut short by another program: keep what it held.
+    run.count = static_cast<std::int64_t>(done) / RECORD_BYTES;
+    if (run.count > 0) return;
+    if (error == 0) io_error(u.name, record, "RECORD LIES BEYOND THE END OF THE FILE");
+    io_error(u.name, record, cause_of_errno("READ FAILED", error));
+}
+
+// Takes the connected file's length anew and forgets what was read ahead.
+void look_again(Unit& u) {
+    write_pending(u, false);
+    u.ahead.clear();
+    u.ahead_size = 1;
+    bool regular = false;
+    errno = 0;
+    if (!sysfile::describe(u.fd, u.id, regular, u.stored_bytes))
+        io_error(u.name, cause_of_errno("CANNOT FIND THE END OF THE FILE", errno));
+    u.bytes = u.stored_bytes;
+}
+
+void disconnect(Unit& u, bool quietly) {
+    if (u.fd < 0) return;
+    write_pending(u, quietly);
+    const int fd = u.fd;
+    u.fd = -1;
+    u.ahead.clear();
+    errno = 0;
+    if (!sysfile::close_file(fd) && !quietly) io_error(u.name, cause_of_errno("CLOSE FAILED", errno));
+}
+
+void connect(Unit& u) {
+    errno = 0;
+    u.fd = sysfile::open_file(u.name, u.writable);
+    if (u.fd < 0) io_error(u.name, cause_of_errno("CANNOT OPEN THE FILE", errno));
+    bool regular = false;
+    // A directory or a device under the file's name is no record file,
+    // whatever the system below would make of it.
+    if (sysfile::describe(u.fd, u.id, regular, u.stored_bytes) && !regular) {
+        disconnect(u, true);
+        io_error(u.name, "NOT A REGULAR FILE");
+    }
+    look_again(u);
+}
+
+// Every unit disconnected: the layer is as at the start of a run, memory
+// given back included.
+void disconnect_all(bool quietly) {
+    for (Unit& u : units) disconnect(u, quietly);
+    for (Unit& u : units) {
+        u.pending.start_afresh();
+        u.ahead.start_afresh();
+    }
 }
 
 }  // namespace
 
 void open(std::int32_t number) {
-    Unit* u = find(number);
-    if (u == nullptr) io_error("UNIT " + std::to_string(number), "NO FILE BELONGS TO THIS UNIT");
-    if (u->file != nullptr) return;
-    // A directory or a device under the file's name is no record file, whatever
-    // the system below would make of it.
-    std::error_code ec;
-    const auto kind = std::filesystem::status(u->name, ec).type();
-    if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular)
-        io_error(u->name, "NOT A REGULAR FILE");
-    errno = 0;
-    u->file = std::fopen(u->name, "r+b");
-    u->writable = u->file != nullptr;
-    if (u->file == nullptr && errno == ENOENT) {
-        u->file = std::fopen(u->name, "w+b");
-        u->writable = u->file != nullptr;
+    Unit& u = named_unit(number);
+    sysfile::FileId now;
+    const sysfile::Named named = sysfile::look_up(u.name, now);
+    if (named == sysfile::Named::other) io_error(u.name, "NOT A REGULAR FILE");
+    if (u.fd >= 0 && named == sysfile::Named::regular && now == u.id) {
+        look_again(u);
+        return;
     }
-    if (u->file == nullptr && errno != ENOENT) u->file = std::fopen(u->name, "rb");
-    if (u->file == nullptr) io_error(u->name, cause_of_errno("CANNOT OPEN THE FILE"));
-    // This layer moves whole runs of records itself.
-    std::setvbuf(u->file, nullptr, _IONBF, 0);
-    errno = 0;
-    long end = -1;
-    if (std::fseek(u->file, 0, SEEK_END) == 0) end = std::ftell(u->file);
-    if (end < 0) io_error(u->name, cause_of_errno("CANNOT FIND THE END OF THE FILE"));
-    u->bytes = u->stored_bytes = end;
-    u->pending.clear();
-    u->ahead.clear();
+    // Moved, removed or replaced since the unit was connected: whatever was
+    // written to the old file stays there, and the unit follows the name.
+    disconnect(u, false);
+    connect(u);
 }
 
 bool is_open(std::int32_t number) {
-    Unit* u = find(number);
-    return u != nullptr && u->file != nullptr;
+    const Unit* u = find(number);
+    return u != nullptr && u->fd >= 0;
+}
+
+void refresh(std::int32_t number) { look_again(connected(number)); }
+
+bool same_file(std::int32_t number, std::int32_t other) {
+    const Unit* a = find(number);
+    const Unit* b = find(other);
+    return a != nullptr && b != nullptr && a != b && a->fd >= 0 && b->fd >= 0 && a->id == b->id;
 }
 
 void read(std::int32_t number, std::int64_t record, WordSpan words) {
     Unit& u = connected(number);
-    check_record_number(u, record);
-    if (words.size() > SEGMENT_WORDS) io_error(u.name, record, "TRANSFER LONGER THAN A SEGMENT");
-    count_transfer(u, record);
+    check_call(u, record, words.size());
     if (record > u.bytes / RECORD_BYTES) io_error(u.name, record, "RECORD LIES BEYOND THE END OF THE FILE");
     const unsigned char* bytes;
     if (u.pending.holds(record)) {
@@ -182,17 +216,14 @@ void read(std::int32_t number, std::int64_t record, WordSpan words) {
 
 void write(std::int32_t number, std::int64_t record, ConstWords words) {
     Unit& u = connected(number);
-    check_record_number(u, record);
-    if (words.size() > SEGMENT_WORDS) io_error(u.name, record, "TRANSFER LONGER THAN A SEGMENT");
-    count_transfer(u, record);
+    check_call(u, record, words.size());
     if (!u.writable) io_error(u.name, record, "FILE IS OPEN FOR READING ONLY");
     if (u.ahead.holds(record)) u.ahead.clear();
-    Run& run = u.pending;
+    RecordRun& run = u.pending;
     if (!run.holds(record)) {
-        if (run.count > 0 && (record != run.first + run.count || run.count == RUN_RECORDS)) write_pending(u, false);
+        if (run.count > 0 && (record != run.first + run.count || run.full())) write_pending(u, false);
         if (run.count == 0) run.first = record;
         run.count += 1;
-        run.bytes.resize(static_cast<std::size_t>(run.count * RECORD_BYTES));
     }
     unsigned char* bytes = run.at(record);
     std::memset(bytes, 0, RECORD_BYTES);
@@ -203,35 +234,29 @@ void write(std::int32_t number, std::int64_t record, ConstWords words) {
 std::int64_t record_count(std::int32_t number) { return connected(number).bytes / RECORD_BYTES; }
 
 std::string file_name(std::int32_t number) {
-    Unit* u = find(number);
+    const Unit* u = find(number);
     return u != nullptr ? u->name : "UNIT " + std::to_string(number);
 }
 
 void flush_all() {
     for (Unit& u : units)
-        if (u.file != nullptr) write_pending(u, false);
+        if (u.fd >= 0) write_pending(u, false);
 }
 
-void close_all() {
-    for (Unit& u : units) {
-        if (u.file == nullptr) continue;
-        write_pending(u, false);
-        std::FILE* f = u.file;
-        u.file = nullptr;
-        u.ahead.clear();
-        errno = 0;
-        if (std::fclose(f) != 0) io_error(u.name, cause_of_errno("CLOSE FAILED"));
-    }
-}
+void close_all() { disconnect_all(false); }
 
-void close_all_quietly() {
+void close_all_quietly() { disconnect_all(true); }
+
+bool give_back_memory() {
+    bool gave = false;
     for (Unit& u : units) {
-        if (u.file == nullptr) continue;
-        write_pending(u, true);
-        std::fclose(u.file);
-        u.file = nullptr;
-        u.ahead.clear();
+        if (u.fd >= 0) write_pending(u, false);
+        u.ahead_size = 1;
+        const bool pending = u.pending.give_back();
+        const bool ahead = u.ahead.give_back();
+        gave = gave || pending || ahead;
     }
+    return gave;
 }
 
 void set_fault_plan(FaultPlan plan) {

@@ -30,6 +30,9 @@ void set_end_handler(EndHandler handler) { end_handler = handler; }
 void throw_run_ended(int status) { throw RunEnded{status}; }
 
 void error_stop(int code) {
+    // A record written before the stop whose write fails is the failure to
+    // report, as it would have been had it gone out at once.
+    recfile::flush_all();
     flush_console_quietly();
     write_stderr_line(std::to_string(code));
     recfile::close_all_quietly();
@@ -37,6 +40,9 @@ void error_stop(int code) {
 }
 
 void io_error(std::string_view file, std::string_view cause) {
+    // Records written before this failure go out first; if one of them fails,
+    // its report is given instead of this one.
+    recfile::flush_all();
     flush_console_quietly();
     std::string line = "I/O ERROR ON ";
     line += file;

@@ -3,8 +3,11 @@
 // Each writing command (INITIALIZE, R delete and rename, C, BUSTOR of a plain
 // record and of a time series) runs once without a fault, and then again with
 // its N-th transfer failed, for N = 1, 2, ... until a run completes: once with
-// that transfer alone failing and once with it and every one after.  Each
-// faulted run must end with the I/O error report, and leave BULK in one of the
+// that transfer alone failing and once with it and every one after; and all of
+// that twice, with the transfers counted where the store calls the record file
+// layer and where the layer transfers to the file (below what it gathers).
+// Each faulted run must end with the I/O error report, print a beginning of
+// what the whole run prints and nothing else, and leave BULK in one of the
 // states that the command's order of writes allows (README.md, "Faults"):
 // exactly as before, exactly as after, or -- where the format cannot give
 // either -- the named sound state in between; always a file that the
@@ -84,6 +87,9 @@ bool same_records(const Bytes& a, const Bytes& b, std::int64_t first, std::int64
 // normally when it completed; a fault ends it with RunEnded.
 using Command = std::function<void()>;
 
+// Names the state that a faulted run left the files in; empty when no allowed one.
+using Judge = std::function<std::string(const Bytes& bulk, const Bytes& newbulk)>;
+
 class FaultInjection : public testing::WorkDirectory {
 protected:
     void SetUp() override {
@@ -118,39 +124,50 @@ protected:
         report_ = ::testing::internal::GetCapturedStderr();
         recfile::set_fault_plan({});
         recfile::close_all_quietly();
-        take_console_output();
+        output_ = take_console_output();
         return status;
     }
 
     // The command without a fault, then with each of its transfers failed in
     // turn.  `judge` names the state that a faulted run left, or reports a
     // failure; the states seen are returned.
-    std::set<std::string> run_faults(const Command& command,
-                                     const std::function<std::string(const Bytes& bulk, const Bytes& newbulk)>& judge) {
-        EXPECT_EQ(run(command, {}), 0) << "the command does not complete without a fault";
-        after_ = read_file("BULK");
-        after_copy_ = read_file("NEWBULK");
-        const std::int64_t transfers = transfers_;
+    std::set<std::string> run_faults(const Command& command, const Judge& judge) {
         std::set<std::string> seen;
-        for (std::int64_t n = 1; n <= transfers + 1; ++n) {
-            for (bool every_later : {false, true}) {
-                const int status = run(command, {n, every_later});
-                const std::string where =
-                    "transfer " + std::to_string(n) + (every_later ? " and every later one" : " alone");
-                if (n > transfers) {
-                    EXPECT_EQ(status, 0) << where << ": the command should have completed";
-                    continue;
+        for (bool at_file : {false, true}) {
+            EXPECT_EQ(run(command, {0, false, at_file}), 0) << "the command does not complete without a fault";
+            after_ = read_file("BULK");
+            after_copy_ = read_file("NEWBULK");
+            const std::string whole_output = output_;
+            const std::int64_t transfers = transfers_;
+            for (std::int64_t n = 1; n <= transfers + 1; ++n) {
+                for (bool every_later : {false, true}) {
+                    const int status = run(command, {n, every_later, at_file});
+                    const std::string where = "transfer " + std::to_string(n) +
+                                              (every_later ? " and every later one" : " alone") +
+                                              (at_file ? ", counted at the file" : "");
+                    if (n > transfers) {
+                        EXPECT_EQ(status, 0) << where << ": the command should have completed";
+                        continue;
+                    }
+                    judge_faulted(status, whole_output, where, judge, seen);
                 }
-                EXPECT_EQ(status, IO_ERROR_STATUS) << where << " failed: not the I/O error report";
-                EXPECT_EQ(report_.rfind("I/O ERROR ON ", 0), 0u) << where << ": " << report_;
-                const Bytes bulk = read_file("BULK"), newbulk = read_file("NEWBULK");
-                EXPECT_EQ(check_bulk_bytes(bulk, {false}), std::vector<std::string>{}) << where;
-                const std::string state = judge(bulk, newbulk);
-                EXPECT_NE(state, "") << where << " failed: BULK is neither as before nor as after";
-                seen.insert(state);
             }
         }
         return seen;
+    }
+
+    // One faulted run: the report, a beginning of the whole run's output, and
+    // a state that the judge names.
+    void judge_faulted(int status, const std::string& whole_output, const std::string& where, const Judge& judge,
+                       std::set<std::string>& seen) {
+        EXPECT_EQ(status, IO_ERROR_STATUS) << where << " failed: not the I/O error report";
+        EXPECT_EQ(report_.rfind("I/O ERROR ON ", 0), 0u) << where << ": " << report_;
+        EXPECT_EQ(whole_output.rfind(output_, 0), 0u) << where << ": printed what the whole run does not:\n" << output_;
+        const Bytes bulk = read_file("BULK"), newbulk = read_file("NEWBULK");
+        EXPECT_EQ(check_bulk_bytes(bulk, {false}), std::vector<std::string>{}) << where;
+        const std::string state = judge(bulk, newbulk);
+        EXPECT_NE(state, "") << where << " failed: BULK is neither as before nor as after";
+        seen.insert(state);
     }
 
     // The judge for the commands that write BULK in one record: before or after.
@@ -177,6 +194,7 @@ protected:
     Bytes before_, after_, after_copy_;
     std::int64_t transfers_ = 0;  // the transfers of the last run
     std::string report_;          // what it wrote on standard error
+    std::string output_;          // and on the console
 
 private:
 };
