@@ -8,7 +8,13 @@
 namespace transcript {
 namespace {
 
-std::string quoted(const std::string& line) { return "\"" + escape(line) + "\""; }
+// Built by appending: GCC 12 at -O3 takes `"\"" + std::string` for an overlapping copy (-Wrestrict).
+std::string quoted(const std::string& line) {
+    std::string s(1, '"');
+    s += escape(line);
+    s += '"';
+    return s;
+}
 
 std::vector<std::string> lines_of(const std::string& output) {
     const std::vector<std::string_view> views = split_lines(output);
