@@ -1,13 +1,8 @@
 #include "run_program.hpp"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <linux/capability.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,153 +11,174 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <thread>
+#include <utility>
+
+#include "become_program.hpp"
+#include "output_drain.hpp"
+#include "perform_action.hpp"
+#include "program_input.hpp"
+#include "work_files.hpp"
 
 namespace transcript {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
+std::string system_fault(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-bool write_image(const fs::path& path, const FileImage& image) {
-    if (!image.exists) return true;
-    return write_file(path, std::string(image.bytes.begin(), image.bytes.end()));
-}
+// A pipe's two ends, closed when it goes.  Both are closed across the exec
+// and lie above the standard descriptors, so that the child, moving its ends
+// onto 0 and 1, cannot overwrite one with the other, and the program holds no
+// end but its own: else closing the harness's end would not reach it.
+struct Pipe {
+    int reader = -1, writer = -1;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+    bool open() {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) return false;
+        reader = fcntl(ends[0], F_DUPFD_CLOEXEC, 3);
+        writer = fcntl(ends[1], F_DUPFD_CLOEXEC, 3);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return reader >= 0 && writer >= 0;
+    }
+    static void close(int& fd) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+    ~Pipe() {
+        close(reader);
+        close(writer);
+    }
+};
 
-FileImage read_image(const fs::path& path) {
+std::string lay_down(const RunRequest& request, const fs::path& work) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return FileImage{};
-    const std::string bytes = read_file(path);
-    return FileImage{true, std::vector<unsigned char>(bytes.begin(), bytes.end())};
+    const RunOptions& options = request.options;
+    if (!fs::create_directory(work, ec) || !write_image(work / "BULK", request.bulk) ||
+        !write_image(work / "NEWBULK", request.newbulk))
+        return "cannot lay down the case's files in " + work.string();
+    if (options.bulk_directory && !fs::create_directory(work / "BULK", ec))
+        return "cannot make BULK a directory in " + work.string();
+    if (options.bulk_mode >= 0 && chmod((work / "BULK").c_str(), static_cast<mode_t>(options.bulk_mode)) != 0)
+        return system_fault("cannot set the permission bits of BULK");
+    return {};
 }
 
-[[noreturn]] void child_fails(const char* message, std::size_t length) {
-    [[maybe_unused]] ssize_t n = write(2, message, length);
-    _exit(125);
-}
-
-// In the child, as root: give up the powers that pass over permission bits, so
-// that a read-only or unreadable BULK is what it is for an ordinary user.  They
-// are dropped from the bounding and inheritable sets, so that the program does
-// not get them back when it is executed; where that is not allowed, the child
-// becomes the user nobody instead.
-void drop_privileges() {
-    if (geteuid() != 0) return;
-    bool dropped = true;
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-        dropped = dropped && prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) == 0;
-    prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    dropped = dropped && syscall(SYS_capget, &header, data) == 0;
-    data[0].inheritable = data[1].inheritable = 0;
-    data[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH | 1u << CAP_FOWNER);
-    dropped = dropped && syscall(SYS_capset, &header, data) == 0;
-    if (dropped) return;
-    const gid_t nobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
-        static const char message[] = "transcript harness: cannot run the program unprivileged\n";
-        child_fails(message, sizeof message - 1);
-    }
-}
-
-// In the child: connect the three streams, set the limits and become the
-// program.  Only async-signal-safe calls from here on.
-[[noreturn]] void become_program(const char* work, const char* in, const char* out, const char* err,
-                                 const char* binary, const RunOptions& options) {
-    const int fd_in = open(in, O_RDONLY);
-    const int fd_out = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int fd_err = open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd_in < 0 || fd_out < 0 || fd_err < 0 || chdir(work) != 0 || dup2(fd_in, 0) < 0 || dup2(fd_out, 1) < 0 ||
-        dup2(fd_err, 2) < 0)
-        _exit(126);
-    close(fd_in);
-    close(fd_out);
-    close(fd_err);
-    if (options.file_size_limit >= 0) {
-        const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            static const char message[] = "transcript harness: cannot set the file-size limit\n";
-            child_fails(message, sizeof message - 1);
+Progress wait_for_exit(pid_t pid, Deadline deadline, int& wstatus, std::string& fault) {
+    for (;;) {
+        const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+        if (done == pid) return Progress::done;
+        if (done < 0 && errno != EINTR) {
+            fault = system_fault("waitpid failed");
+            return Progress::unknown;
         }
+        if (std::chrono::steady_clock::now() > deadline) return Progress::timed_out;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (options.unprivileged) drop_privileges();
-    execl(binary, binary, static_cast<char*>(nullptr));
-    static const char message[] = "transcript harness: cannot execute the program\n";
-    [[maybe_unused]] ssize_t n = write(2, message, sizeof message - 1);
-    _exit(127);
+}
+
+// The program's run in `work`, from the first stage's actions to its end; the
+// fault that stopped it, if any.  On a fault or at the deadline the program is
+// killed.
+std::string run_stages(const RunRequest& request, const fs::path& work, const fs::path& errors, RunResult& result) {
+    const RunOptions& options = request.options;
+    Pipe input, output;
+    if (!options.closed[0] && !input.open()) return system_fault("cannot make the input pipe");
+    if (!options.closed[1] && !output.open()) return system_fault("cannot make the output pipe");
+    std::optional<OutputDrain> drain;
+    if (output.reader >= 0) drain.emplace(std::exchange(output.reader, -1));
+
+    const auto act = [&](const Stage& stage) -> std::string {
+        for (const Action& a : stage.actions) {
+            if (a.kind == Action::Kind::close_stdout) {
+                if (drain) drain->close();
+            } else if (std::string why = perform_action(a, work); !why.empty()) {
+                return why;
+            }
+        }
+        return {};
+    };
+    const std::vector<Stage>& stages = request.stages;
+    if (!stages.empty())
+        if (std::string why = act(stages[0]); !why.empty()) return why;
+    if (options.directory_mode >= 0 && chmod(work.c_str(), static_cast<mode_t>(options.directory_mode)) != 0)
+        return system_fault("cannot set the permission bits of the working directory");
+
+    const std::string work_dir = work.string(), error_file = errors.string();
+    const ChildSetup setup{request.binary.c_str(), work_dir.c_str(), input.reader, output.writer, error_file.c_str(),
+                           &options};
+    const pid_t pid = fork();
+    if (pid < 0) return system_fault("fork failed");
+    if (pid == 0) become_program(setup);
+    Pipe::close(input.reader);
+    Pipe::close(output.writer);
+    if (input.writer >= 0) fcntl(input.writer, F_SETFL, O_NONBLOCK);
+
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.timeout_seconds);
+    std::string fault;
+    Progress progress = Progress::done;
+    for (std::size_t k = 0; k < stages.size() && progress == Progress::done && fault.empty(); ++k) {
+        if (k > 0) {
+            progress = wait_for_read(pid, input.writer, deadline, fault);
+            if (progress == Progress::done) fault = act(stages[k]);
+        }
+        if (progress == Progress::done && fault.empty() && stages[k].input)
+            progress = feed_input(input.writer, *stages[k].input, deadline);
+    }
+    Pipe::close(input.writer);  // the end of the input
+    int wstatus = 0;
+    if (progress == Progress::done && fault.empty()) progress = wait_for_exit(pid, deadline, wstatus, fault);
+    if (progress != Progress::done || !fault.empty()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        result.timed_out = progress == Progress::timed_out;
+    }
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+    if (drain) {
+        drain->close();
+        result.output = drain->output();
+    }
+    return fault;
 }
 
 }  // namespace
 
 RunResult run_program(const RunRequest& request) {
+    // The program may leave its standard input unread and go: writing the
+    // rest then fails with EPIPE, which must not end the harness.
+    signal(SIGPIPE, SIG_IGN);
     RunResult result;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/transcript.XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
-        result.fault = "mkdtemp failed: " + std::string(std::strerror(errno));
+        result.fault = system_fault("mkdtemp failed");
         return result;
     }
     const fs::path root = pattern;
     const fs::path work = root / "work";  // the program's working directory holds its files only
     result.directory = root.string();
-    const std::string in = (root / "stdin").string(), out = (root / "stdout").string(),
-                      err = (root / "stderr").string(), work_dir = work.string();
 
-    std::error_code ec;
-    fs::create_directory(work, ec);
-    const RunOptions& options = request.options;
-    if (ec || !write_file(in, request.input) || !write_image(work / "BULK", request.bulk) ||
-        !write_image(work / "NEWBULK", request.newbulk)) {
-        result.fault = "cannot lay down the case's files in " + root.string();
-    } else if (options.bulk_directory && !fs::create_directory(work / "BULK", ec)) {
-        result.fault = "cannot make BULK a directory in " + root.string();
-    } else if (options.bulk_mode >= 0 && chmod((work / "BULK").c_str(), static_cast<mode_t>(options.bulk_mode)) != 0) {
-        result.fault = "cannot set the permission bits of BULK: " + std::string(std::strerror(errno));
-    } else if (const pid_t pid = fork(); pid < 0) {
-        result.fault = "fork failed: " + std::string(std::strerror(errno));
-    } else if (pid == 0) {
-        become_program(work_dir.c_str(), in.c_str(), out.c_str(), err.c_str(), request.binary.c_str(), options);
-    } else {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.timeout_seconds);
-        int wstatus = 0;
-        for (;;) {
-            const pid_t done = waitpid(pid, &wstatus, WNOHANG);
-            if (done == pid) break;
-            if (done < 0 && errno != EINTR) {
-                result.fault = "waitpid failed: " + std::string(std::strerror(errno));
-                break;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &wstatus, 0);
-                result.timed_out = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-        if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
-        result.output = read_file(out);
-        result.errors = read_file(err);
+    result.fault = lay_down(request, work);
+    struct stat laid{};
+    if (result.fault.empty() && stat(work.c_str(), &laid) != 0) result.fault = system_fault("cannot stat " + work.string());
+    if (result.fault.empty()) {
+        result.fault = run_stages(request, work, root / "stderr", result);
+        // The case or an action may have shut the directory: open it again
+        // before its files are read back.
+        chmod(work.c_str(), laid.st_mode & 07777);
+        std::error_code ec;
+        result.errors = read_file(root / "stderr");
         result.bulk = read_image(work / "BULK");
         result.bulk_is_directory = fs::is_directory(work / "BULK", ec);
         result.newbulk = read_image(work / "NEWBULK");
     }
     if (!request.keep_directory) {
-        if (options.bulk_mode >= 0) chmod((work / "BULK").c_str(), 0644);
+        make_removable(work);
+        std::error_code ec;
         fs::remove_all(root, ec);
         result.directory.clear();
     }

@@ -24,6 +24,10 @@
 #include "run_program.hpp"
 #include "tests/support/bulk_checker.hpp"
 
+#ifndef RODUZADO_SANITIZED
+#define RODUZADO_SANITIZED 0  // set by the build when the program is built with -fsanitize
+#endif
+
 namespace transcript {
 namespace {
 
@@ -81,9 +85,14 @@ public:
         std::string error;
         ASSERT_TRUE(parse_case(text, c, error)) << file_.string() << ": " << error;
 
+        // The sanitizers' shadow memory takes terabytes of address space: a
+        // program built with them cannot start under a limit of it.
+        if (RODUZADO_SANITIZED && c.options.address_space_limit >= 0)
+            GTEST_SKIP() << "address-space-limit: the program is built with sanitizers, which cannot run under it";
+
         RunRequest request;
         request.binary = env_or("TRANSCRIPT_BINARY", RODUZADO_BINARY);
-        request.input = c.input;
+        request.stages = c.stages;
         request.timeout_seconds = timeout_seconds();
         request.keep_directory = env_on("TRANSCRIPT_KEEP");
         request.options = c.options;
