@@ -23,7 +23,7 @@ struct Unit {
     sysfile::FileId id;              // the file connected, whatever its name is now
     std::int64_t bytes = 0;          // the file's length, the records still to write included
     std::int64_t stored_bytes = 0;   // what the file itself holds now
-    RecordRun pending;               // written records not yet in the file
+    RecordRun pending;               // written records not yet in the file; zero past their words
     RecordRun ahead;                 // records read from the file, with those after them
     std::int64_t ahead_size = 1;     // records the next read brings: grows while reads go in order
 };
@@ -225,9 +225,11 @@ void write(std::int32_t number, std::int64_t record, ConstWords words) {
         if (run.count == 0) run.first = record;
         run.count += 1;
     }
+    // Nothing is ever written into the gathered records past their segment's
+    // words, so the rest of each record stays as zero as the room began.
     unsigned char* bytes = run.at(record);
-    std::memset(bytes, 0, RECORD_BYTES);
     for (std::int64_t i = 1; i <= words.size(); ++i) put_word(bytes + (i - 1) * WORD_BYTES, words(i));
+    std::memset(bytes + words.size() * WORD_BYTES, 0, static_cast<std::size_t>(SEGMENT_BYTES - words.size() * WORD_BYTES));
     u.bytes = std::max(u.bytes, record * RECORD_BYTES);
 }
 

@@ -5,10 +5,10 @@ namespace vanto::recfile {
 void RecordRun::make_room() const {
     if (asked_) return;
     asked_ = true;
-    // Straight from malloc: a refusal here only makes the run smaller, and must
-    // not set off what the program does when memory runs out elsewhere.
+    // Straight from the C heap: a refusal here only makes the run smaller, and
+    // must not set off what the program does when memory runs out elsewhere.
     for (std::int64_t n = MOST_RECORDS; n > 1; n /= 2) {
-        heap_.reset(static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(n * RECORD_BYTES))));
+        heap_.reset(static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(n), RECORD_BYTES)));
         if (heap_ != nullptr) {
             heap_records_ = n;
             return;

@@ -26,7 +26,7 @@ public:
 
     // Records the run has room for: MOST_RECORDS, or as many as memory gave
     // when room was first asked for, and one at the least (memory short only
-    // makes the transfers smaller).
+    // makes the transfers smaller).  The room starts out zero.
     std::int64_t room() const;
     unsigned char* data();
 
