@@ -16,6 +16,8 @@ struct MemoryConsole {
     std::string input;
     std::size_t next = 0;
     std::string output;
+    std::size_t fail_line = 0;  // 0: none fails
+    std::size_t lines = 0;      // written so far
 };
 MemoryConsole memory;
 
@@ -41,6 +43,10 @@ void put_line(std::string_view text) {
     // any later write reaches the files.
     recfile::flush_all();
     if (memory.active) {
+        if (++memory.lines == memory.fail_line) {
+            errno = EPIPE;
+            output_failed();
+        }
         memory.output.append(text).push_back('\n');
         return;
     }
@@ -84,7 +90,9 @@ void flush_console_quietly() {
     if (!memory.active) std::fflush(stdout);
 }
 
-void use_memory_console(std::string input) { memory = MemoryConsole{true, std::move(input), 0, {}}; }
+void use_memory_console(std::string input, std::size_t fail_line) {
+    memory = MemoryConsole{true, std::move(input), 0, {}, fail_line, 0};
+}
 
 std::string take_console_output() { return std::exchange(memory.output, {}); }
 

@@ -24,7 +24,9 @@ void flush_console_quietly();  // for the ends of a run: a failure changes nothi
 
 // Test seam: a console in memory.  Reads come from `input`, and lines written
 // are kept until taken, instead of the standard streams.
-void use_memory_console(std::string input);
+// With fail_line n > 0, the n-th line written (counted from 1) fails as a
+// write of standard output to a pipe whose reader went away.
+void use_memory_console(std::string input, std::size_t fail_line = 0);
 std::string take_console_output();
 void use_standard_console();
 

@@ -199,11 +199,25 @@ protected:
 private:
 };
 
-Command session(std::string input) {
-    return [input] {
-        use_memory_console(input);
+// With fail_line n > 0, the n-th console line fails as a write of standard
+// output to a pipe whose reader went away.
+Command session(std::string input, std::size_t fail_line = 0) {
+    return [input, fail_line] {
+        use_memory_console(input, fail_line);
         RODUZADO();
     };
+}
+
+// The number (from 1) of the last line of `output` that begins with `text`; 0
+// when none does.
+std::size_t last_line_number(const std::string& output, std::string_view text) {
+    std::size_t last = 0, n = 1;
+    for (std::size_t at = 0; at != std::string::npos && at < output.size(); ++n) {
+        if (output.compare(at, text.size(), text) == 0) last = n;
+        at = output.find('\n', at);
+        if (at != std::string::npos) ++at;
+    }
+    return last;
 }
 
 // INITIALIZE writes the emptied directory, then the header.  Between the two
@@ -265,6 +279,47 @@ TEST_F(FaultInjection, Store) {
         const auto seen = run_faults(store, [&](const Bytes& bulk, const Bytes&) { return store_state(bulk); });
         EXPECT_EQ(seen, (std::set<std::string>{"before", "before, free segments written",
                                                "before, new segments left unreachable"}));
+    }
+}
+
+// A line that cannot be printed ends the run there: the writes that come before
+// it are in the files, those after it are not.  The rename prints its close
+// report before it writes the directory; INITIALIZE prints the new header's
+// values before it writes; the copy writes its directory and header before its
+// close report.
+TEST_F(FaultInjection, OutputFailingAtALine) {
+    struct Row {
+        const char* input;
+        const char* failing_line;  // the beginning of the line that fails
+        bool copy_complete;        // NEWBULK as after the whole run; else absent or as before
+        bool bulk_after;           // BULK as after the whole run; else as before
+    };
+    const Row rows[] = {
+        {"R B,2\n", " BULK FILE CLOSED.", false, false},
+        {"R B,2\n", " ENTER L, LA", false, true},  // the prompt after the command
+        {"INITIALIZE\n100\n", " DIRECTORY-START", false, false},
+        {"INITIALIZE\n100\n", " ENTER L, LA", false, true},
+        {"C\n\n", " COMPRESSED BULK FILE CLOSED.", true, false},
+        {"C\n\n", "1NAME", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.input) + " failing at \"" + row.failing_line + "\"");
+        ASSERT_EQ(run(session(row.input), {}), 0);
+        after_ = read_file("BULK");
+        after_copy_ = read_file("NEWBULK");
+        const std::string whole_output = output_;
+        const std::size_t n = last_line_number(whole_output, row.failing_line);
+        ASSERT_NE(n, 0u);
+        EXPECT_EQ(run(session(row.input, n), {}), IO_ERROR_STATUS);
+        EXPECT_EQ(report_, "I/O ERROR ON STANDARD OUTPUT: WRITE FAILED (Broken pipe)\n");
+        // Exactly the lines before the failing one.
+        EXPECT_EQ(output_, whole_output.substr(0, output_.size()));
+        EXPECT_EQ(last_line_number(output_ + row.failing_line, row.failing_line), n);
+        EXPECT_TRUE(read_file("BULK") == (row.bulk_after ? after_ : before_)) << "BULK";
+        if (row.copy_complete)
+            EXPECT_TRUE(read_file("NEWBULK") == after_copy_) << "NEWBULK";
+        else
+            EXPECT_NE(word_of(read_file("NEWBULK"), HEADER_RECORD, 5), SEGMENT_WORDS) << "NEWBULK passes for a copy";
     }
 }
 
