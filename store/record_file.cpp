@@ -211,7 +211,7 @@ void read(std::int32_t number, std::int64_t record, WordSpan words) {
         if (!u.ahead.holds(record)) read_ahead(u, record);
         bytes = u.ahead.at(record);
     }
-    for (std::int64_t i = 1; i <= words.size(); ++i) words(i) = get_word(bytes + (i - 1) * WORD_BYTES);
+    get_words(words, bytes);
 }
 
 void write(std::int32_t number, std::int64_t record, ConstWords words) {
@@ -228,7 +228,7 @@ void write(std::int32_t number, std::int64_t record, ConstWords words) {
     // Nothing is ever written into the gathered records past their segment's
     // words, so the rest of each record stays as zero as the room began.
     unsigned char* bytes = run.at(record);
-    for (std::int64_t i = 1; i <= words.size(); ++i) put_word(bytes + (i - 1) * WORD_BYTES, words(i));
+    put_words(bytes, words);
     std::memset(bytes + words.size() * WORD_BYTES, 0, static_cast<std::size_t>(SEGMENT_BYTES - words.size() * WORD_BYTES));
     u.bytes = std::max(u.bytes, record * RECORD_BYTES);
 }
