@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <string_view>
 
 #include "store/record_file.hpp"
 #include "store/run_end.hpp"
@@ -15,11 +16,17 @@
 namespace vanto {
 namespace {
 
+constexpr std::string_view NO_MEMORY_FILE = "MEMORY";
+constexpr std::string_view NO_MEMORY_CAUSE = "NOT ENOUGH FOR THE RUN";
+
 // Reached only when an exception cannot even be made (memory so short that
-// the run has none at all): the report, without a byte of memory more.
+// the run has none at all): the report as io_error words it, written without
+// a byte of memory more.
 [[noreturn]] void no_memory_left() {
-    static const char line[] = "I/O ERROR ON MEMORY: NOT ENOUGH FOR THE RUN\n";
-    [[maybe_unused]] const ssize_t n = ::write(2, line, sizeof line - 1);
+    using std::string_view;
+    for (const string_view piece : {string_view("I/O ERROR ON "), NO_MEMORY_FILE, string_view(": "), NO_MEMORY_CAUSE,
+                                    string_view("\n")})
+        [[maybe_unused]] const ssize_t n = ::write(2, piece.data(), piece.size());
     std::_Exit(IO_ERROR_STATUS);
 }
 
@@ -31,6 +38,8 @@ void out_of_memory() {
 }
 
 }  // namespace
+
+void memory_ran_out() { io_error(NO_MEMORY_FILE, NO_MEMORY_CAUSE); }
 
 void prepare_process() {
     for (int fd = 0; fd <= 2; ++fd) {

@@ -13,4 +13,8 @@ namespace vanto {
 // report "I/O ERROR ON MEMORY: NOT ENOUGH FOR THE RUN", never with an abort.
 void prepare_process();
 
+// The end of a run that memory ran out for: what was written so far goes to
+// the files, then the I/O error report above.
+[[noreturn]] void memory_ran_out();
+
 }  // namespace vanto

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "store/record_file.hpp"
@@ -28,11 +27,7 @@ int next_input() {
     return static_cast<unsigned char>(memory.input[memory.next++]);
 }
 
-[[noreturn]] void output_failed() {
-    std::string cause = "WRITE FAILED";
-    if (errno != 0) cause.append(" (").append(std::strerror(errno)).append(")");
-    io_error("STANDARD OUTPUT", cause);
-}
+[[noreturn]] void output_failed() { io_error("STANDARD OUTPUT", system_cause("WRITE FAILED", errno)); }
 
 }  // namespace
 

@@ -51,16 +51,6 @@ Unit& connected(std::int32_t number) {
     return u;
 }
 
-std::string cause_of_errno(const char* what, int error) {
-    std::string cause = what;
-    if (error != 0) {
-        cause += " (";
-        cause += std::strerror(error);
-        cause += ")";
-    }
-    return cause;
-}
-
 // Counts a transfer at the level the plan names; true when the plan fails it.
 bool plan_fails(bool at_file) {
     if (fault_plan.at_file != at_file) return false;
@@ -98,7 +88,7 @@ void write_pending(Unit& u, bool quietly) {
     const int error = errno;
     u.stored_bytes = std::max(u.stored_bytes, (first - 1) * RECORD_BYTES + static_cast<std::int64_t>(done));
     if ((ok && injected == 0) || quietly) return;
-    if (!ok) io_error(u.name, first + static_cast<std::int64_t>(done) / RECORD_BYTES, cause_of_errno("WRITE FAILED", error));
+    if (!ok) io_error(u.name, first + static_cast<std::int64_t>(done) / RECORD_BYTES, system_cause("WRITE FAILED", error));
     io_error(u.name, injected, "INJECTED FAULT");
 }
 
@@ -121,19 +111,7 @@ void read_ahead(Unit& u, std::int64_t record) {
     run.count = static_cast<std::int64_t>(done) / RECORD_BYTES;
     if (run.count > 0) return;
     if (error == 0) io_error(u.name, record, "RECORD LIES BEYOND THE END OF THE FILE");
-    io_error(u.name, record, cause_of_errno("READ FAILED", error));
-}
-
-// Takes the connected file's length anew and forgets what was read ahead.
-void look_again(Unit& u) {
-    write_pending(u, false);
-    u.ahead.clear();
-    u.ahead_size = 1;
-    bool regular = false;
-    errno = 0;
-    if (!sysfile::describe(u.fd, u.id, regular, u.stored_bytes))
-        io_error(u.name, cause_of_errno("CANNOT FIND THE END OF THE FILE", errno));
-    u.bytes = u.stored_bytes;
+    io_error(u.name, record, system_cause("READ FAILED", error));
 }
 
 void disconnect(Unit& u, bool quietly) {
@@ -143,20 +121,31 @@ void disconnect(Unit& u, bool quietly) {
     u.fd = -1;
     u.ahead.clear();
     errno = 0;
-    if (!sysfile::close_file(fd) && !quietly) io_error(u.name, cause_of_errno("CLOSE FAILED", errno));
+    if (!sysfile::close_file(fd) && !quietly) io_error(u.name, system_cause("CLOSE FAILED", errno));
+}
+
+// Takes the connected file's length anew and forgets what was read ahead.  A
+// directory or a device under the file's name is no record file, whatever the
+// system below would make of it.
+void look_again(Unit& u) {
+    write_pending(u, false);
+    u.ahead.clear();
+    u.ahead_size = 1;
+    bool regular = false;
+    errno = 0;
+    if (!sysfile::describe(u.fd, u.id, regular, u.stored_bytes))
+        io_error(u.name, system_cause("CANNOT FIND THE END OF THE FILE", errno));
+    if (!regular) {
+        disconnect(u, true);
+        io_error(u.name, "NOT A REGULAR FILE");
+    }
+    u.bytes = u.stored_bytes;
 }
 
 void connect(Unit& u) {
     errno = 0;
     u.fd = sysfile::open_file(u.name, u.writable);
-    if (u.fd < 0) io_error(u.name, cause_of_errno("CANNOT OPEN THE FILE", errno));
-    bool regular = false;
-    // A directory or a device under the file's name is no record file,
-    // whatever the system below would make of it.
-    if (sysfile::describe(u.fd, u.id, regular, u.stored_bytes) && !regular) {
-        disconnect(u, true);
-        io_error(u.name, "NOT A REGULAR FILE");
-    }
+    if (u.fd < 0) io_error(u.name, system_cause("CANNOT OPEN THE FILE", errno));
     look_again(u);
 }
 

@@ -2,7 +2,7 @@
 
 namespace vanto::recfile {
 
-void RecordRun::make_room() const {
+void RecordRun::make_room() {
     if (asked_) return;
     asked_ = true;
     // Straight from the C heap: a refusal here only makes the run smaller, and
@@ -16,7 +16,7 @@ void RecordRun::make_room() const {
     }
 }
 
-std::int64_t RecordRun::room() const {
+std::int64_t RecordRun::room() {
     make_room();
     return heap_ != nullptr ? heap_records_ : 1;
 }

@@ -20,14 +20,14 @@ public:
     std::int64_t count = 0;
 
     bool holds(std::int64_t record) const { return record >= first && record < first + count; }
-    bool full() const { return count >= room(); }
+    bool full() { return count >= room(); }
     unsigned char* at(std::int64_t record) { return data() + (record - first) * RECORD_BYTES; }
     void clear() { count = 0; }
 
     // Records the run has room for: MOST_RECORDS, or as many as memory gave
     // when room was first asked for, and one at the least (memory short only
     // makes the transfers smaller).  The room starts out zero.
-    std::int64_t room() const;
+    std::int64_t room();
     unsigned char* data();
 
     // Gives the memory beyond the one record back, for good; the run must be
@@ -38,14 +38,14 @@ public:
     void start_afresh();
 
 private:
-    void make_room() const;
+    void make_room();
 
     struct Free {
         void operator()(unsigned char* p) const { std::free(p); }
     };
-    mutable std::unique_ptr<unsigned char[], Free> heap_;
-    mutable std::int64_t heap_records_ = 0;
-    mutable bool asked_ = false;
+    std::unique_ptr<unsigned char[], Free> heap_;
+    std::int64_t heap_records_ = 0;
+    bool asked_ = false;
     std::array<unsigned char, RECORD_BYTES> own_{};  // the one record that needs no memory from the heap
 };
 

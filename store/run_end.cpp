@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "store/console_io.hpp"
@@ -51,6 +52,12 @@ void io_error(std::string_view file, std::string_view cause) {
     write_stderr_line(line);
     recfile::close_all_quietly();
     end_process(IO_ERROR_STATUS);
+}
+
+std::string system_cause(std::string_view what, int error) {
+    std::string cause(what);
+    if (error != 0) cause.append(" (").append(std::strerror(error)).append(")");
+    return cause;
 }
 
 void io_error(std::string_view file, std::int64_t record, std::string_view cause) {

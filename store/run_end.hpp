@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vanto {
@@ -20,6 +21,10 @@ inline constexpr int IO_ERROR_STATUS = 2;
 // IO_ERROR_STATUS.  The second form is for a transfer without a record number.
 [[noreturn]] void io_error(std::string_view file, std::int64_t record, std::string_view cause);
 [[noreturn]] void io_error(std::string_view file, std::string_view cause);
+
+// A cause as the report gives it: `what`, then the system's words for errno
+// value `error` in parentheses (nothing added for 0).
+std::string system_cause(std::string_view what, int error);
 
 // The ordinary end (Q, end of input): files closed, nothing on standard error,
 // exit status 0.

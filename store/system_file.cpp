@@ -13,6 +13,26 @@ FileId id_of(const struct stat& st) {
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+// Calls transfer(done) until n bytes are moved; it returns what one pread or
+// pwrite returns.  One that moves nothing fails with errno `at_nothing`.
+template <class Transfer>
+bool whole(std::size_t n, std::size_t& done, int at_nothing, Transfer transfer) {
+    done = 0;
+    while (done < n) {
+        const ssize_t moved = transfer(done);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved < 0) return false;
+        if (moved == 0) {
+            errno = at_nothing;
+            return false;
+        }
+        done += static_cast<std::size_t>(moved);
+    }
+    return true;
+}
+
+off_t at(std::int64_t offset, std::size_t done) { return static_cast<off_t>(offset) + static_cast<off_t>(done); }
+
 }  // namespace
 
 Named look_up(const char* name, FileId& id) {
@@ -43,33 +63,11 @@ bool describe(int fd, FileId& id, bool& regular, std::int64_t& bytes) {
 }
 
 bool read_at(int fd, unsigned char* bytes, std::size_t n, std::int64_t offset, std::size_t& done) {
-    done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd, bytes + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) {
-            errno = 0;
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
+    return whole(n, done, 0, [&](std::size_t d) { return ::pread(fd, bytes + d, n - d, at(offset, d)); });
 }
 
 bool write_at(int fd, const unsigned char* bytes, std::size_t n, std::int64_t offset, std::size_t& done) {
-    done = 0;
-    while (done < n) {
-        const ssize_t put = ::pwrite(fd, bytes + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return false;
-        if (put == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    return whole(n, done, EIO, [&](std::size_t d) { return ::pwrite(fd, bytes + d, n - d, at(offset, d)); });
 }
 
 bool close_file(int fd) { return ::close(fd) == 0 || errno == EINTR; }
