@@ -31,6 +31,9 @@ struct Unit {
 std::array<Unit, 2> units{Unit{BULK_UNIT, "BULK"}, Unit{COPY_UNIT, "NEWBULK"}};
 
 FaultPlan fault_plan;
+volatile bool memory_short = false;
+
+void answer_memory_short();
 std::int64_t transfers = 0;
 
 Unit* find(std::int32_t number) {
@@ -40,6 +43,7 @@ Unit* find(std::int32_t number) {
 }
 
 Unit& named_unit(std::int32_t number) {
+    answer_memory_short();
     Unit* u = find(number);
     if (u == nullptr) io_error("UNIT " + std::to_string(number), "NO FILE BELONGS TO THIS UNIT");
     return *u;
@@ -230,6 +234,7 @@ std::string file_name(std::int32_t number) {
 }
 
 void flush_all() {
+    answer_memory_short();
     for (Unit& u : units)
         if (u.fd >= 0) write_pending(u, false);
 }
@@ -249,6 +254,16 @@ bool give_back_memory() {
     }
     return gave;
 }
+
+void memory_is_short() noexcept { memory_short = true; }
+
+namespace {
+void answer_memory_short() {
+    if (!memory_short) return;
+    memory_short = false;
+    give_back_memory();
+}
+}  // namespace
 
 void set_fault_plan(FaultPlan plan) {
     fault_plan = plan;

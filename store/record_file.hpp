@@ -68,6 +68,12 @@ void close_all_quietly();
 // answer to memory running out.
 bool give_back_memory();
 
+// For the program's answer to memory running out, called from inside the
+// allocation that failed: it only marks memory short (no file I/O, no
+// allocation).  At its next call the layer writes out what it gathered and
+// gives back its buffers, as give_back_memory does.
+void memory_is_short() noexcept;
+
 // Test seam: the n-th transfer (counted from 1 since the plan was set) fails
 // with the I/O error report; with every_later, so does every one after it.
 // fail_transfer 0 injects nothing.  The transfers counted are the layer's
