@@ -2,12 +2,22 @@
 // the store's own writer: 184 records, half long plain records and half long
 // time series, each stored twice so that about half of the segments are dead.
 //
-//   make_big_bulk [CAPACITY]     (default 61000 segments)
+//   make_big_bulk [CAPACITY [LAYOUT]]     (default 61000 segments, rounds)
+//
+// LAYOUT says in which order the stores come, and with it where the dead
+// segments lie:
+//   rounds       every record once, then every record again: all dead versions
+//                fill the first half of the file, the live ones follow in key
+//                order.
+//   interleaved  each record twice in a row, as a file grows that is written
+//                again and again: every dead version lies just before its live
+//                one, between the other records' segments.
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,19 +77,30 @@ std::vector<std::int32_t> series(std::int64_t segments, int salt) {
 
 int main(int argc, char** argv) {
     const std::int32_t capacity = argc > 1 ? std::atoi(argv[1]) : 61000;
+    const char* layout = argc > 2 ? argv[2] : "rounds";
+    const bool interleaved = std::strcmp(layout, "interleaved") == 0;
+    if (!interleaved && std::strcmp(layout, "rounds") != 0) {
+        std::fprintf(stderr, "make_big_bulk: unknown layout %s (rounds or interleaved)\n", layout);
+        return 2;
+    }
     emptied_file(capacity);
     BUOPNU();
     // Each of the 184 records takes about (capacity - 14) / 2 / 184 live segments.
     const std::int64_t per_record = (capacity - FIRST_DATA_SEGMENT) / 2 / MAX_ENTRIES - 1;
-    for (int round = 0; round < 2; ++round) {
-        for (int k = 0; k < MAX_ENTRIES; ++k) {
-            const Name nm = record_name(k);
-            const std::int64_t size = per_record - (k % 5);
-            if (k % 2 == 0)
-                BUSTOR(nm, k, 7, plain_record(size, k + round));
-            else
-                BUSTOR(nm, k, 101, series(size, k + round));
-        }
+    const auto store = [per_record](int k, int round) {
+        const Name nm = record_name(k);
+        const std::int64_t size = per_record - (k % 5);
+        if (k % 2 == 0)
+            BUSTOR(nm, k, 7, plain_record(size, k + round));
+        else
+            BUSTOR(nm, k, 101, series(size, k + round));
+    };
+    if (interleaved) {
+        for (int k = 0; k < MAX_ENTRIES; ++k)
+            for (int round = 0; round < 2; ++round) store(k, round);
+    } else {
+        for (int round = 0; round < 2; ++round)
+            for (int k = 0; k < MAX_ENTRIES; ++k) store(k, round);
     }
     recfile::close_all();
     std::printf("%d segments used of %d\n", BUCOM.NEXT_SEGMENT, BUCOM.CAPACITY);
