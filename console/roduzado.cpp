@@ -8,6 +8,7 @@
 #include "store/bucom.hpp"
 #include "store/bulk_open.hpp"
 #include "store/line_format.hpp"
+#include "store/record_file.hpp"
 #include "store/run_end.hpp"
 
 namespace vanto {
@@ -21,7 +22,7 @@ bool asks_for_initialize() {
 }
 
 // Only columns 1 and 2 decide; the rest of the line is the command's own.
-void dispatch() {
+void dispatch_command() {
     const char c1 = column(1), c2 = column(2);
     switch (c1) {
     case 'R':
@@ -58,6 +59,13 @@ void dispatch() {
     }
 }
 
+// A command's writes are gathered into transfers for the length of the
+// command (and go out before each line it prints).
+void dispatch() {
+    const recfile::Gathering gathering;
+    dispatch_command();
+}
+
 }  // namespace
 
 void RODUZADO() {
@@ -65,10 +73,12 @@ void RODUZADO() {
     print(" ENTER \"INITIALIZE\" TO EMPTY AND RESET THE FILE; OR");
     print(PROMPT);
     read_command_line();
-    if (asks_for_initialize())
+    if (asks_for_initialize()) {
+        const recfile::Gathering gathering;
         initialize();
-    else
+    } else {
         dispatch();
+    }
     for (;;) {
         print(PROMPT);
         read_command_line();

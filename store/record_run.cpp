@@ -2,11 +2,9 @@
 
 namespace vanto::recfile {
 
-void RecordRun::make_room() {
-    if (asked_) return;
-    asked_ = true;
-    // Straight from the C heap: a refusal here only makes the run smaller, and
-    // must not set off what the program does when memory runs out elsewhere.
+void RecordRun::take_memory() {
+    if (taken_) return;
+    taken_ = true;
     for (std::int64_t n = MOST_RECORDS; n > 1; n /= 2) {
         heap_.reset(static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(n), RECORD_BYTES)));
         if (heap_ != nullptr) {
@@ -16,29 +14,16 @@ void RecordRun::make_room() {
     }
 }
 
-std::int64_t RecordRun::room() {
-    make_room();
-    return heap_ != nullptr ? heap_records_ : 1;
-}
-
-unsigned char* RecordRun::data() {
-    make_room();
-    return heap_ != nullptr ? heap_.get() : own_.data();
-}
-
-bool RecordRun::give_back() {
-    asked_ = true;
-    if (heap_ == nullptr) return false;
+void RecordRun::give_back_memory() {
+    taken_ = true;
     heap_.reset();
+    heap_records_ = 0;
     clear();
-    return true;
 }
 
 void RecordRun::start_afresh() {
-    heap_.reset();
-    heap_records_ = 0;
-    asked_ = false;
-    clear();
+    give_back_memory();
+    taken_ = false;
 }
 
 }  // namespace vanto::recfile

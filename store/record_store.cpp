@@ -139,6 +139,9 @@ void BUSTOR(const Name& NM, std::int32_t IBR, std::int32_t ICODE, ConstWords A) 
         could_not_add(" *** ERROR - BUSTOR; A VANTO RECORD CODE MAY NOT BE NEGATIVE.", NM, IBR, ICODE);
     need_words(A, series ? A(1) : L);
 
+    // What the call writes is gathered into transfers, and is in the file
+    // when it returns.
+    const recfile::Gathering gathering;
     load_header_and_directory();
     check_file_shape();
     const std::int32_t I = directory_entry(NM, IBR, ICODE);

@@ -165,12 +165,15 @@ TEST_F(SharedFile, SameFileThroughLinks) {
 // report names the third.
 TEST_F(SharedFile, AGatheredWriteFailsAtItsRecord) {
     recfile::open(BULK_UNIT);
-    for (std::int64_t r = 1; r <= 5; ++r) put(r, static_cast<std::int32_t>(r));
-    recfile::set_fault_plan({3, false, true});
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(status_of([] { recfile::flush_all(); }), IO_ERROR_STATUS);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "I/O ERROR ON BULK, RECORD 3: INJECTED FAULT\n");
-    recfile::set_fault_plan({});
+    {
+        const recfile::Gathering gathering;
+        for (std::int64_t r = 1; r <= 5; ++r) put(r, static_cast<std::int32_t>(r));
+        recfile::set_fault_plan({3, false, true});
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(status_of([] { recfile::flush_all(); }), IO_ERROR_STATUS);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "I/O ERROR ON BULK, RECORD 3: INJECTED FAULT\n");
+        recfile::set_fault_plan({});
+    }
     recfile::close_all_quietly();
     EXPECT_EQ(fs::file_size("BULK"), 2 * RECORD_BYTES);
     EXPECT_EQ(record(2, 1), WordVec{2});
