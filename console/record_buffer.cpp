@@ -1,7 +1,7 @@
 #include "console/record_buffer.hpp"
 
 #include <array>
-#include <exception>
+#include <new>
 #include <vector>
 
 #include "store/bucom.hpp"
@@ -13,8 +13,31 @@
 namespace vanto {
 namespace {
 
+// Room for `words` words in the array, earlier words kept.  Refused at first,
+// the room is asked for once more, for these words alone, after the record
+// file layer has given back its buffers, the memory that the run can do
+// without.
+bool grow(std::vector<std::int32_t>& array, std::int64_t words) {
+    const auto size = static_cast<std::size_t>(words);
+    if (size > array.max_size()) return false;
+    const auto had = [&](bool exactly) {
+        try {
+            if (exactly) array.reserve(size);
+            array.resize(size);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    };
+    if (had(false)) return true;
+    recfile::give_back_memory();
+    return had(true);
+}
+
+// Its RECBUF_WORDS words are had at first use.
 std::vector<std::int32_t>& storage() {
-    static std::vector<std::int32_t> words(RECBUF_WORDS);
+    static std::vector<std::int32_t> words;
+    if (words.empty() && !grow(words, RECBUF_WORDS)) throw std::bad_alloc();
     return words;
 }
 
@@ -26,9 +49,7 @@ WordSpan recbuf_with_room(std::int64_t words) {
     if (words <= static_cast<std::int64_t>(storage().size())) return storage();
     // A length within a file of terabytes (a sparse one, say) can still ask for
     // more memory than the machine gives: a clear stop, not an abort.
-    try {
-        storage().resize(static_cast<std::size_t>(words));
-    } catch (const std::exception&) {
+    if (!grow(storage(), words)) {
         print(" ***ERROR BULK-FILE RECORD DOES NOT FIT THE RECORD ARRAY;");
         print(" WORDS NEEDED=", I(20, words), ", ARRAY HOLDS=", I(11, static_cast<std::int64_t>(storage().size())));
         error_stop(10);
