@@ -131,8 +131,10 @@ TEST_F(LastResort, AnUncaughtExceptionIsReportedForWhatItIs) {
         const ChildEnd end = in_child([&] {
             use_standard_console();
             prepare_process();
-            // A record gathered, not yet written: the end writes it out.
+            // A record gathered, not yet written, as in a command's walk: the
+            // end writes it out.
             recfile::open(BULK_UNIT);
+            const recfile::Gathering walk;
             recfile::write(BULK_UNIT, 1, std::array<std::int32_t, 2>{7, -200});
             escape(c.fail);
         });
