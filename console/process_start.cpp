@@ -31,7 +31,7 @@ constexpr std::string_view MEMORY_REPORT = "I/O ERROR ON MEMORY: NOT ENOUGH FOR 
 // largest, RECBUF's growth for a long record, asks the layer itself when it is
 // refused.  A block this large is mapped apart from the heap, so that freeing
 // it gives its address space back; it is never touched, so it costs no memory.
-constexpr std::size_t RESERVE_BYTES = 256 * 1024;
+constexpr std::size_t RESERVE_BYTES = std::size_t{256} << 10;
 void* reserve = nullptr;
 
 // Called by operator new, from inside the allocation that failed: no file is
