@@ -127,21 +127,27 @@ void store_series(std::int32_t& NEXTC, std::int32_t I, ConstWords A, std::int32_
     std::int32_t stored = 0;  // the time just stored
     bool truncated = false;
     for (;;) {
-        std::int32_t w = 3;
-        for (;;) {
-            stored = word(A, k);
-            seg(w) = stored;
-            seg(w + 1) = word(A, k + 1);
-            w += 2;
-            k += S;
-            if (w >= lrecl || k > last) break;
-            if (A(k) <= stored) {
-                date_reversal(k, stored, A(k));
-                truncated = true;
-                break;
+        // The points from k that the segment has room for, up to the first
+        // whose time does not rise; the first of them was checked before.
+        const std::int64_t room = std::min<std::int64_t>((lrecl - 1) / 2, (last - k) / S + 1);
+        std::int64_t n = 1;
+        while (n < room && A(k + n * S) > A(k + (n - 1) * S)) ++n;
+        if (S == 2 && k + 2 * n - 1 <= A.size()) {
+            std::copy_n(&A(k), 2 * n, &seg(3));
+        } else {
+            for (std::int64_t j = 0; j < n; ++j) {
+                seg(3 + 2 * j) = word(A, k + j * S);
+                seg(4 + 2 * j) = word(A, k + j * S + 1);
             }
         }
-        seg(1) = w - 1;
+        stored = word(A, k + (n - 1) * S);
+        k += n * S;
+        const std::int64_t w = 3 + 2 * n;
+        if (n < room) {
+            date_reversal(k, stored, A(k));
+            truncated = true;
+        }
+        seg(1) = static_cast<std::int32_t>(w - 1);
         seg(2) = NEXTC + 1;
         write_segment(NEXTC, seg);
         NEXTC += 1;

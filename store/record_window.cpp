@@ -134,11 +134,16 @@ void read_series_window(const Reader& reader, const WindowRequest& r, std::int32
             while (last < p && time_of(seg, last) < r.IT2) ++last;
             std::int64_t a1 = A(1);
             A = array_with_room(reader, room, a1 + std::int64_t{S} * (last - first + 1));
-            for (std::int32_t j = first; j <= last; ++j) {
-                A(a1 + 1) = time_of(seg, j);
-                A(a1 + 2) = seg(2 * j + 2);
-                if (S == 3) A(a1 + 3) = r.ITAG;
-                a1 += S;
+            if (S == 2) {
+                std::copy_n(&seg(2 * first + 1), 2 * (last - first + 1), &A(a1 + 1));
+                a1 += 2 * (last - first + 1);
+            } else {
+                for (std::int32_t j = first; j <= last; ++j) {
+                    A(a1 + 1) = time_of(seg, j);
+                    A(a1 + 2) = seg(2 * j + 2);
+                    A(a1 + 3) = r.ITAG;
+                    a1 += S;
+                }
             }
             A(1) = static_cast<std::int32_t>(a1);
         }
