@@ -42,7 +42,6 @@ namespace {
 class ChainWalk {
 public:
     static constexpr std::int64_t NOT_TAKING = INT64_MIN;
-    static constexpr std::int64_t CHAIN_READ_AHEAD_SHARE = 10;
 
     explicit ChainWalk(const WindowRequest& r) : r_(r), limit_(recfile::record_count(BUCOM.BUNIT)) {}
 
@@ -54,11 +53,7 @@ public:
             mark_context_ = context;
             next_mark_ *= 2;
         }
-        // Where the chain ends is known only at its last link: the segments
-        // after this one may come along, no more than a tenth of what the walk
-        // has read, which keeps what is read past the chain's end under a
-        // tenth of the chain.
-        recfile::read(BUCOM.BUNIT, segment, BUCOM.segbuf(), reads_ / CHAIN_READ_AHEAD_SHARE);
+        recfile::read(BUCOM.BUNIT, segment, BUCOM.segbuf(), recfile::CHAIN_GOES_ON);
         return BUCOM.segbuf();
     }
 

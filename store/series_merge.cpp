@@ -22,7 +22,6 @@ struct Merge {
     std::int32_t IBR;
     std::int32_t ICODE;
     std::int32_t length;  // A(1), the capacity message's last item
-    std::int64_t reads = 0;  // of the stored chain's segments, in this walk
     std::int32_t last_segment = 0;
     std::array<std::int32_t, SEGMENT_WORDS> last_written{};
 };
@@ -32,12 +31,8 @@ constexpr std::int32_t FIRST_PAIR = 3;  // word of a segment's first TIME
 std::int32_t last_word() { return BUCOM.SEGBUF[0]; }
 std::int32_t chain_link() { return BUCOM.SEGBUF[1]; }
 
-// A segment of the stored chain.  The segments after it may come along, no
-// more than a tenth of those the walk has read so far: where the chain ends is
-// known only at its last link.
-void read_segment(std::int32_t seg, std::int64_t& reads) {
-    recfile::read(BUCOM.BUNIT, seg, BUCOM.segbuf(), reads++ / 10);
-}
+// A segment of the stored chain, which may go on after it.
+void read_segment(std::int32_t seg) { recfile::read(BUCOM.BUNIT, seg, BUCOM.segbuf(), recfile::CHAIN_GOES_ON); }
 
 // The buffer as the next segment of the new chain, linked to the one after it.
 void append(Merge& m) {
@@ -60,7 +55,6 @@ void append(Merge& m) {
 // segment it accepts lies below NEXT-SEGMENT, so the appends of the merge, at
 // NEXT-SEGMENT and after, never overwrite a segment that the merge reads.
 void check_old_chain(const Merge& m, std::int32_t OLD) {
-    std::int64_t reads = 0;
     const std::int64_t in_use =
         std::min<std::int64_t>(recfile::record_count(BUCOM.BUNIT), std::int64_t{BUCOM.NEXT_SEGMENT} - 1);
     WordSpan buf = BUCOM.segbuf();
@@ -83,7 +77,7 @@ void check_old_chain(const Merge& m, std::int32_t OLD) {
             mark_time = time;
             next_mark *= 2;
         }
-        read_segment(static_cast<std::int32_t>(seg), reads);
+        read_segment(static_cast<std::int32_t>(seg));
         if (chain_link() < 0) unsound(m, seg, join(" 2ND WORD OF BULK RECORD IS", I(11, chain_link())));
         const std::int32_t n = last_word();
         if (n < 2 || n > BUCOM.LRECL || n % 2 != 0) unsound(m, seg, join(" LAST-WORD IS", I(11, n)));
@@ -100,7 +94,7 @@ void check_old_chain(const Merge& m, std::int32_t OLD) {
 std::int32_t keep_before(Merge& m, std::int32_t OLD, std::int32_t F) {
     WordSpan buf = BUCOM.segbuf();
     for (std::int32_t seg = OLD; seg != 0;) {
-        read_segment(seg, m.reads);
+        read_segment(seg);
         const std::int32_t next = chain_link(), n = last_word();
         if (n > 2) {
             if (F > buf(n - 1)) {
@@ -162,7 +156,7 @@ std::int32_t put_new_points(Merge& m, ConstWords A, std::int32_t S, std::int32_t
 void keep_after(Merge& m, std::int32_t seg, std::int32_t Z) {
     WordSpan buf = BUCOM.segbuf();
     while (seg != 0) {
-        read_segment(seg, m.reads);
+        read_segment(seg);
         const std::int32_t next = chain_link(), n = last_word();
         if (n > 2 && buf(n - 1) > Z) {
             std::int32_t k = FIRST_PAIR;

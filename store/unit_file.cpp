@@ -18,6 +18,11 @@ constexpr std::int64_t records_touched(std::int64_t bytes) { return (bytes + REC
 
 std::size_t size_of(std::int64_t bytes) { return static_cast<std::size_t>(bytes); }
 
+// What a chain walk's guesses may bring for nothing: a twentieth of what was
+// read, well inside the tenth that a copy or a listing may read past what it
+// takes.
+constexpr std::int64_t GUESS_SHARE = 20;
+
 }  // namespace
 
 void UnitFile::open() {
@@ -25,6 +30,7 @@ void UnitFile::open() {
     fd_ = sysfile::open_file(name_, writable_);
     if (fd_ < 0) io_error(name_, system_cause("CANNOT OPEN THE FILE", errno));
     traffic_ = {};
+    records_brought_ = records_taken_ = 0;
     refresh();
 }
 
@@ -61,6 +67,11 @@ void UnitFile::read(std::int64_t record, WordSpan words, std::int64_t following)
         return;
     }
     if (!ahead_.holds(record)) read_from_file(record, following);
+    const auto k = static_cast<std::size_t>(record - ahead_.first);
+    if (!ahead_taken_[k]) {
+        ahead_taken_[k] = true;
+        ++records_taken_;
+    }
     get_words(words, ahead_.at(record));
 }
 
@@ -68,10 +79,15 @@ void UnitFile::read_from_file(std::int64_t record, std::int64_t following) {
     write_out(false);
     ahead_.clear();
     if (device_check_ != nullptr && device_check_().fail) io_error(name_, record, "INJECTED FAULT");
+    if (following == CHAIN_GOES_ON) {
+        const std::int64_t brought_for_nothing = records_brought_ - records_taken_;
+        following = std::max<std::int64_t>(0, records_taken_ / GUESS_SHARE - brought_for_nothing);
+    }
     if (following > 0) ahead_.take_memory();
     const std::int64_t in_file = file_bytes_ / RECORD_BYTES - record + 1;
     const std::int64_t count = std::max<std::int64_t>(1, std::min({following + 1, ahead_.capacity(), in_file}));
     ahead_.first = record;
+    ahead_taken_.reset();
     std::size_t done = 0;
     errno = 0;
     sysfile::read_at(fd_, ahead_.at(record), size_of(count * RECORD_BYTES), offset_of(record), done);
@@ -79,6 +95,7 @@ void UnitFile::read_from_file(std::int64_t record, std::int64_t following) {
     // The file may have been cut short by another program: keep what it held.
     ahead_.count = static_cast<std::int64_t>(done) / RECORD_BYTES;
     traffic_.records_read += ahead_.count;
+    records_brought_ += ahead_.count;
     if (ahead_.count > 0) return;
     if (error == 0) io_error(name_, record, "RECORD LIES BEYOND THE END OF THE FILE");
     io_error(name_, record, system_cause("READ FAILED", error));

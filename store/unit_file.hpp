@@ -17,15 +17,18 @@
 //    sees the record as it was before the write (write).
 //  - Nothing goes past a segment's SEGMENT_BYTES in a gathered record, so the
 //    rest of each record stays as zero as its room began (write).
-//  - What is read ahead is only what the caller said it will read next: a
-//    read brings its record and the `following` records after it, no more
-//    (read_from_file).
+//  - What is read ahead is what the caller said it will read next: a read
+//    brings its record and the `following` records after it.  A walk along a
+//    chain, whose end is known only at its last link, may have more brought
+//    on a guess, but only while the records brought and never read stay
+//    under a twentieth of those read (read_from_file).
 //  - A write-out never leaves a record half new.  A record that would cross
 //    the process's file-size limit is not begun; a write that the system cuts
 //    short inside a record is answered by writing back what the file held
 //    there before, and cutting the file back where it held nothing (write_out).
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "store/record_run.hpp"
@@ -71,7 +74,9 @@ public:
     void refresh(const sysfile::Description& seen);
 
     // Words 1 .. words.size() (at most a segment) of the record; the caller
-    // will read the `following` records after it next, in order.
+    // will read the `following` records after it next, in order, or, with
+    // CHAIN_GOES_ON, walks on along a chain that may go on after it.
+    static constexpr std::int64_t CHAIN_GOES_ON = -1;
     void read(std::int64_t record, WordSpan words, std::int64_t following);
     void write(std::int64_t record, ConstWords words);
 
@@ -115,6 +120,13 @@ private:
     RecordRun before_;             // what the file held where a write-out is going
     DeviceCheck device_check_;
     Traffic traffic_;
+    // The records of the read-ahead that a read has taken, and how many of all
+    // the records brought since the connection were taken: the rest were
+    // brought for nothing, and a guess may bring more only while they are
+    // under a twentieth of what was taken.
+    std::bitset<RecordRun::MOST_RECORDS> ahead_taken_;
+    std::int64_t records_brought_ = 0;
+    std::int64_t records_taken_ = 0;
 };
 
 }  // namespace vanto::recfile
