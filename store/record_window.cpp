@@ -130,8 +130,9 @@ void read_series_window(const Reader& reader, const WindowRequest& r, std::int32
             std::int64_t a1 = A(1);
             A = array_with_room(reader, room, a1 + std::int64_t{S} * (last - first + 1));
             if (S == 2) {
-                std::copy_n(&seg(2 * first + 1), 2 * (last - first + 1), &A(a1 + 1));
-                a1 += 2 * (last - first + 1);
+                const std::int64_t words = 2 * std::int64_t{last - first + 1};
+                std::copy_n(&seg(2 * first + 1), words, &A(a1 + 1));
+                a1 += words;
             } else {
                 for (std::int32_t j = first; j <= last; ++j) {
                     A(a1 + 1) = time_of(seg, j);

@@ -1,7 +1,3 @@
-// Offsets into the files are 64-bit on every build: a 32-bit off_t would wrap a
-// write to a record past 2 GB onto the first records, the header among them.
-#define _FILE_OFFSET_BITS 64
-
 #include "store/system_file.hpp"
 
 #include <fcntl.h>
@@ -12,6 +8,9 @@
 #include <cerrno>
 #include <limits>
 
+// Offsets into the files are 64-bit on every build (the store library is built
+// with _FILE_OFFSET_BITS=64): a 32-bit off_t would wrap a write to a record
+// past 2 GB onto the first records, the header among them.
 static_assert(sizeof(off_t) >= sizeof(std::int64_t), "the record file layer needs 64-bit file offsets");
 
 namespace vanto::sysfile {
