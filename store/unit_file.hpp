@@ -26,6 +26,10 @@
 //    the process's file-size limit is not begun; a write that the system cuts
 //    short inside a record is answered by writing back what the file held
 //    there before, and cutting the file back where it held nothing (write_out).
+//  - The buffers change only inside these calls.  The program's answer to
+//    memory running out never touches them: it marks memory short, and the
+//    layer gives them back at its next call (record_file.hpp), so a pointer
+//    into them stays good for as long as a call holds it.
 #pragma once
 
 #include <bitset>
