@@ -142,12 +142,11 @@ void store_series(std::int32_t& NEXTC, std::int32_t I, ConstWords A, std::int32_
         }
         stored = word(A, k + (n - 1) * S);
         k += n * S;
-        const std::int64_t w = 3 + 2 * n;
         if (n < room) {
             date_reversal(k, stored, A(k));
             truncated = true;
         }
-        seg(1) = static_cast<std::int32_t>(w - 1);
+        seg(1) = static_cast<std::int32_t>(2 + 2 * n);  // LAST-WORD
         seg(2) = NEXTC + 1;
         write_segment(NEXTC, seg);
         NEXTC += 1;

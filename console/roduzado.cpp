@@ -22,7 +22,7 @@ bool asks_for_initialize() {
 }
 
 // Only columns 1 and 2 decide; the rest of the line is the command's own.
-void dispatch_command() {
+void dispatch() {
     const char c1 = column(1), c2 = column(2);
     switch (c1) {
     case 'R':
@@ -59,26 +59,21 @@ void dispatch_command() {
     }
 }
 
-// A command's writes are gathered into transfers for the length of the
-// command (and go out before each line it prints).
-void dispatch() {
-    const recfile::Gathering gathering;
-    dispatch_command();
-}
-
 }  // namespace
 
 void RODUZADO() {
+    // A command's writes are gathered into transfers; they go out before each
+    // line the command prints and before the next command is read, so the
+    // gathering ends with the command.
+    const recfile::Gathering gathering;
     ITRACE = 0;
     print(" ENTER \"INITIALIZE\" TO EMPTY AND RESET THE FILE; OR");
     print(PROMPT);
     read_command_line();
-    if (asks_for_initialize()) {
-        const recfile::Gathering gathering;
+    if (asks_for_initialize())
         initialize();
-    } else {
+    else
         dispatch();
-    }
     for (;;) {
         print(PROMPT);
         read_command_line();

@@ -53,9 +53,8 @@ bool same_file(std::int32_t unit, std::int32_t other);
 
 // Words 1 .. words.size() (at most a segment) of the record.  `following`:
 // the records after it that the caller reads next, in order, which may come
-// along in the same transfer.
-// CHAIN_GOES_ON for `following`: the caller walks on along a chain whose end
-// it does not know, and the layer guesses (unit_file.hpp).
+// along in the same transfer; or CHAIN_GOES_ON, for a walk along a chain whose
+// end the caller does not know, where the layer guesses (unit_file.hpp).
 void read(std::int32_t unit, std::int64_t record, WordSpan words, std::int64_t following = 0);
 inline constexpr std::int64_t CHAIN_GOES_ON = UnitFile::CHAIN_GOES_ON;
 void write(std::int32_t unit, std::int64_t record, ConstWords words);

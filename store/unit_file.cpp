@@ -35,7 +35,7 @@ void UnitFile::open() {
 }
 
 void UnitFile::refresh() {
-    write_out(false);
+    flush();
     sysfile::Description seen;
     errno = 0;
     if (!sysfile::describe(fd_, seen)) io_error(name_, system_cause("CANNOT FIND THE END OF THE FILE", errno));
@@ -76,7 +76,7 @@ void UnitFile::read(std::int64_t record, WordSpan words, std::int64_t following)
 }
 
 void UnitFile::read_from_file(std::int64_t record, std::int64_t following) {
-    write_out(false);
+    flush();
     ahead_.clear();
     if (device_check_ != nullptr && device_check_().fail) io_error(name_, record, "INJECTED FAULT");
     if (following == CHAIN_GOES_ON) {
@@ -106,7 +106,7 @@ void UnitFile::write(std::int64_t record, ConstWords words) {
     if (ahead_.holds(record)) ahead_.clear();
     RecordRun& run = gathered_;
     if (!run.holds(record)) {
-        if (run.count > 0 && (record != run.first + run.count || run.full())) write_out(false);
+        if (run.count > 0 && (record != run.first + run.count || run.full())) flush();
         if (run.count == 0) {
             run.take_memory();
             run.first = record;
@@ -118,8 +118,6 @@ void UnitFile::write(std::int64_t record, ConstWords words) {
     std::memset(bytes + words.size() * WORD_BYTES, 0, size_of(SEGMENT_BYTES - words.size() * WORD_BYTES));
     records_ = std::max(records_, record);
 }
-
-void UnitFile::flush(bool quietly) { write_out(quietly); }
 
 std::int64_t UnitFile::device_fails(std::int64_t count, bool& tear) {
     tear = false;
@@ -134,7 +132,7 @@ std::int64_t UnitFile::device_fails(std::int64_t count, bool& tear) {
     return count;
 }
 
-void UnitFile::write_out(bool quietly) {
+void UnitFile::flush(bool quietly) {
     RecordRun& run = gathered_;
     if (run.count == 0) return;
     const std::int64_t first = run.first, count = run.count;
@@ -154,11 +152,7 @@ void UnitFile::write_out(bool quietly) {
 
     std::int64_t k = 0;  // records of the run now whole in the file
     int error = 0;
-    while (k < attempt && error == 0) {
-        const std::int64_t n = write_piece(first + k, attempt - k, old_bytes, budget);
-        error = errno;
-        k += n;
-    }
+    while (k < attempt && error == 0) k += write_piece(first + k, attempt - k, old_bytes, budget, error);
     file_bytes_ = std::max(old_bytes, offset_of(first + k));
     traffic_.records_written += k;
     if (quietly || k == count) return;
@@ -169,11 +163,11 @@ void UnitFile::write_out(bool quietly) {
 
 // Writes records first .. first + count - 1 of the gathered run, or the first
 // of them, as many as the before-image holds where the file held something,
-// and no more than `budget` bytes.  Returns the records now whole in the file,
-// with errno 0, or the cause of a failure; a record that the failure cut short
-// has its old bytes back.
+// and no more than `budget` bytes.  Returns the records now whole in the file;
+// `error` is the cause of a failure, 0 without one, and a record that the
+// failure cut short has its old bytes back.
 std::int64_t UnitFile::write_piece(std::int64_t first, std::int64_t count, std::int64_t old_bytes,
-                                   std::int64_t& budget) {
+                                   std::int64_t& budget, int& error) {
     std::int64_t held = 0;  // bytes of the piece that the file held before
     if (offset_of(first) < old_bytes) {
         count = std::min(count, records_touched(old_bytes) - first + 1);
@@ -193,16 +187,11 @@ std::int64_t UnitFile::write_piece(std::int64_t first, std::int64_t count, std::
     budget -= bytes;
     std::size_t moved = 0;
     errno = 0;
-    bool ok = sysfile::write_at(fd_, gathered_.at(first), size_of(bytes), offset_of(first), moved);
-    if (ok && bytes < count * RECORD_BYTES) {
-        ok = false;
-        errno = EIO;  // the transfer that a failing device cut short
-    }
-    const int error = ok ? 0 : errno;
+    const bool ok = sysfile::write_at(fd_, gathered_.at(first), size_of(bytes), offset_of(first), moved);
+    error = !ok ? errno : bytes < count * RECORD_BYTES ? EIO : 0;  // EIO: a failing device cut it short
     const std::int64_t whole = static_cast<std::int64_t>(moved) / RECORD_BYTES;
     const std::int64_t torn = static_cast<std::int64_t>(moved) % RECORD_BYTES;
     if (torn > 0) undo_torn_record(first + whole, torn, std::min(old_bytes, offset_of(first) + held));
-    errno = error != 0 ? error : (ok ? 0 : EIO);
     return whole;
 }
 
@@ -213,17 +202,15 @@ void UnitFile::undo_torn_record(std::int64_t record, std::int64_t written, std::
     const std::int64_t start = offset_of(record);
     const std::int64_t held = std::clamp<std::int64_t>(old_bytes - start, 0, written);
     std::size_t moved = 0;
-    const int error = errno;
     // Nothing more can be done where these fail too: the report that follows
     // names the record.
     if (held > 0) sysfile::write_at(fd_, before_.at(record), size_of(held), start, moved);
     if (start + written > old_bytes) sysfile::truncate_file(fd_, std::max(old_bytes, start));
-    errno = error;
 }
 
 void UnitFile::close(bool quietly) {
     if (fd_ < 0) return;
-    write_out(quietly);
+    flush(quietly);
     const int fd = fd_;
     fd_ = -1;
     ahead_.clear();
@@ -232,7 +219,7 @@ void UnitFile::close(bool quietly) {
 }
 
 bool UnitFile::give_back_memory() {
-    if (fd_ >= 0) write_out(false);
+    if (fd_ >= 0) flush();
     ahead_.clear();
     const bool held = gathered_.holds_memory() || ahead_.holds_memory() || before_.holds_memory();
     gathered_.give_back_memory();

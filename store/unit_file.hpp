@@ -25,7 +25,7 @@
 //  - A write-out never leaves a record half new.  A record that would cross
 //    the process's file-size limit is not begun; a write that the system cuts
 //    short inside a record is answered by writing back what the file held
-//    there before, and cutting the file back where it held nothing (write_out).
+//    there before, and cutting the file back where it held nothing (flush).
 //  - The buffers change only inside these calls.  The program's answer to
 //    memory running out never touches them: it marks memory short, and the
 //    layer gives them back at its next call (record_file.hpp), so a pointer
@@ -106,11 +106,11 @@ public:
 
 private:
     void read_from_file(std::int64_t record, std::int64_t following);
-    void write_out(bool quietly);
     // Of `count` records handed to the file, how many the device lets through
     // before one that it fails, and whether it tears that one.
     std::int64_t device_fails(std::int64_t count, bool& tear);
-    std::int64_t write_piece(std::int64_t first, std::int64_t count, std::int64_t old_bytes, std::int64_t& budget);
+    std::int64_t write_piece(std::int64_t first, std::int64_t count, std::int64_t old_bytes, std::int64_t& budget,
+                             int& error);
     void undo_torn_record(std::int64_t record, std::int64_t written, std::int64_t old_bytes);
 
     const char* name_;

@@ -22,8 +22,10 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "escapes.hpp"
 #include "fixture.hpp"
 #include "run_program.hpp"
 #include "tests/support/bulk_checker.hpp"
@@ -62,13 +64,6 @@ const std::vector<std::string> LISTING_OF_BOTH = {
 };
 
 FileImage image_of(const char* fixture) { return transcript::build_fixture(std::string_view(fixture)); }
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 // NEXT-SEGMENT (header word 7) and DIRECTORY-USED (word 1 of record 2), read
 // from the bytes as another process reads the file.
@@ -208,10 +203,10 @@ protected:
         const transcript::RunResult run = transcript::run_program(la);
         ASSERT_EQ(run.fault, "");
         EXPECT_EQ(run.status, 0) << run.errors;
-        std::vector<std::string> out = lines_of(run.output);
+        const std::vector<std::string_view> out = transcript::split_lines(run.output);
         // Only the listing: the prompts before it and after it are the console's.
         const auto first = std::find(out.begin(), out.end(), listing.front());
-        const auto end = std::find_if(first, out.end(), [](const std::string& l) { return l.starts_with(" ENTER"); });
+        const auto end = std::find_if(first, out.end(), [](std::string_view l) { return l.starts_with(" ENTER"); });
         EXPECT_EQ(std::vector<std::string>(first, end), listing) << run.output;
     }
 
